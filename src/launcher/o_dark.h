@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "platform/runtime.h"
+
+namespace launcher {
+
+// The launcher window's handlers: start-up picks the installed edition and
+// starts its music; the labels are the commands.
+class oDark : public platform::FormEvents {
+ public:
+  explicit oDark(platform::Runtime& runtime) : runtime_(runtime) {}
+
+  void load() override;
+  void click(platform::ControlId control) override;
+
+ private:
+  void playMusic(const std::string& path);
+
+  platform::Runtime& runtime_;
+};
+
+}  // namespace launcher

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cmath>
+
+#include "platform/form_design.h"
+
+namespace platform {
+
+inline constexpr int kTwipsPerPixelAt96Dpi = 15;
+
+struct PixelRect {
+  int x, y, w, h;
+  bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+// Twips to pixels at 96 DPI times `scale` (1 on an ordinary display).
+inline int toPixels(int twips, double scale) {
+  return static_cast<int>(std::lround(twips * scale / kTwipsPerPixelAt96Dpi));
+}
+
+inline PixelRect pixelRect(const ControlDesign& c, double scale) {
+  return {toPixels(c.left, scale), toPixels(c.top, scale), toPixels(c.width, scale),
+          toPixels(c.height, scale)};
+}
+
+}  // namespace platform

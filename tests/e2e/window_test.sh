@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The real launcher, started from a game folder under Xvfb, shows its window.
+# Usage: window_test.sh LAUNCHER ASSETS_DIR
+LAUNCHER=$1
+ASSETS=$2
+source "$(dirname "$0")/xvfb.sh"
+
+start_xvfb
+make_game_folder "$WORK/game" dvremar.exe
+cd "$WORK/game"
+SDL_AUDIODRIVER=dummy ./launcher 2>"$WORK/launcher.log" &
+LAUNCHER_PID=$!
+
+id=$(wait_for_window) || fail "no window appeared: $(cat "$WORK/launcher.log")"
+size=$(window_size "$id")
+[ "$size" = "800x598" ] || fail "window is $size, not 800x598"
+kill -0 "$LAUNCHER_PID" || fail "launcher exited"
+echo "PASS: window $id is $size"
+
+# Without a display the launcher says so in one line and fails.
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./launcher 2>&1)
+rc=$?
+set -e
+[ "$rc" -ne 0 ] || fail "launcher without a display exited 0"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "expected one line, got: $out"
+printf '%s\n' "$out" | grep -qi 'display' || fail "error does not mention the display: $out"
+echo "PASS: without a display: $out"

@@ -1,0 +1,59 @@
+# Sourced by the end-to-end tests: a private X server and helpers around it.
+set -euo pipefail
+
+WORK=$(mktemp -d)
+XVFB_PID=
+LAUNCHER_PID=
+
+cleanup() {
+  [ -n "$LAUNCHER_PID" ] && kill "$LAUNCHER_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts Xvfb on the first free display and exports DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# A game folder with the launcher and its music; extra arguments are files to add.
+make_game_folder() {
+  local dir=$1
+  shift
+  mkdir -p "$dir/launch_res"
+  cp "$LAUNCHER" "$dir/launcher"
+  cp "$ASSETS"/dvremar1.mp3 "$ASSETS"/dvremar2.mp3 "$dir/launch_res/"
+  for f in "$@"; do : >"$dir/$f"; done
+}
+
+# Prints the id of the mapped top-level window titled "z", waiting up to 10 s.
+wait_for_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"z\":" {print $1; exit}')
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+window_size() {
+  xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}'
+}

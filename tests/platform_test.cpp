@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "launcher/o_dark_design.h"
+#include "platform/form_state.h"
+#include "platform/hit_test.h"
+#include "platform/system_colours.h"
+
+namespace {
+
+using namespace launcher::control;
+using platform::controlAt;
+using platform::Rgb;
+
+TEST(DecodeColour, RgbValuesAndSystemColourReferences) {
+  EXPECT_EQ(platform::decodeColour(0x00C00000), (Rgb{0, 0, 192}));
+  EXPECT_EQ(platform::decodeColour(0x000080FF), (Rgb{255, 128, 0}));
+  EXPECT_EQ(platform::decodeColour(0x8000000A), (Rgb{212, 208, 200}));
+}
+
+// Where labels overlap, the one nearer the front takes the click; outside
+// them the picture is hit, and nothing once it is hidden.
+TEST(ControlAt, TopmostVisibleControlAtAPixel) {
+  const auto& design = launcher::oDarkDesign();
+  platform::FormState state(design);
+  struct Case {
+    int x, y;
+    std::optional<platform::ControlId> expected;
+  };
+  const Case cases[] = {
+      {100, 450, Label1}, {100, 464, Label1}, {100, 465, Label2}, {100, 488, Label4},
+      {100, 512, Label5}, {60, 500, Label4},  {10, 590, Label3},  {90, 590, Image1},
+      {400, 300, Image1}, {150, 50, Image1},  {799, 597, Image1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(controlAt(design, state, c.x, c.y, 1.0), c.expected) << c.x << "," << c.y;
+  }
+  state[Image1].visible = false;
+  EXPECT_EQ(controlAt(design, state, 400, 300, 1.0), std::nullopt);
+  EXPECT_EQ(controlAt(design, state, 100, 450, 1.0), Label1);
+}
+
+TEST(ControlAt, ScalesWithTheDisplay) {
+  const auto& design = launcher::oDarkDesign();
+  platform::FormState state(design);
+  EXPECT_EQ(controlAt(design, state, 200, 900, 2.0), Label1);
+  EXPECT_EQ(controlAt(design, state, 200, 900, 1.0), std::nullopt);
+}
+
+}  // namespace
