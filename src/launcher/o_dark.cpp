@@ -40,8 +40,49 @@ void oDark::playMusic(const std::string& path) {
   runtime_.setProperty(cmpc, kCommand, std::string("Play"));
 }
 
-void oDark::click(platform::ControlId /*control*/) {
-  // The commands come with the next step of the launcher.
+void oDark::click(platform::ControlId control) {
+  switch (control) {
+    case Label1:
+      playGame();
+      break;
+    case Label2:
+      startTool("dvconfig.exe", "DvRemar Config Executable Error");
+      break;
+    case Label4:
+      startTool("dvupdate.exe", "DvRemar Update Executable Error");
+      break;
+    case Label5:
+      exitLauncher();
+      break;
+    default:
+      // The edition caption is no command: there is nothing for it to show.
+      break;
+  }
+}
+
+// Play Game: start the edition's game, and the launcher's work is done.
+void oDark::playGame() {
+  try {
+    runtime_.startProgram(runtime_.text(Text1), platform::kShowMinimized);
+    runtime_.end();
+  } catch (const Failure&) {
+    runtime_.messageBox("Couldn't launch " + runtime_.text(Text1), platform::kOkOnly,
+                        "DvRemar Executable Error");
+  }
+}
+
+// Configure Game and Update Game: the launcher stays open and the music goes on.
+void oDark::startTool(const std::string& program, const std::string& errorTitle) {
+  try {
+    runtime_.startProgram(program, platform::kShowMinimized);
+  } catch (const Failure&) {
+    runtime_.messageBox("Couldn't launch " + program, platform::kOkOnly, errorTitle);
+  }
+}
+
+void oDark::exitLauncher() {
+  runtime_.unloadWindow();
+  runtime_.end();
 }
 
 }  // namespace launcher

@@ -17,6 +17,9 @@ class oDark : public platform::FormEvents {
 
  private:
   void playMusic(const std::string& path);
+  void playGame();
+  void startTool(const std::string& program, const std::string& errorTitle);
+  void exitLauncher();
 
   platform::Runtime& runtime_;
 };

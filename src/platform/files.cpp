@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,29 @@
 
 namespace platform {
 
+std::optional<std::filesystem::path> findInDirectory(const std::filesystem::path& directory,
+                                                     std::string_view name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path exact = directory / name;
+  if (fs::exists(fs::symlink_status(exact, error)) || name.find('/') != std::string_view::npos) {
+    return exact;
+  }
+  std::optional<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    const std::string candidate = entry.path().filename().string();
+    // Several case variants: the first in byte order, so the choice is stable.
+    if (candidate.size() == name.size() &&
+        strncasecmp(candidate.c_str(), name.data(), name.size()) == 0 &&
+        (!found || entry.path() < *found)) {
+      found = entry.path();
+    }
+  }
+  return found;
+}
+
 void probeFile(std::string_view name) {
-  const std::string path(name);
+  const std::string path = findInDirectory(".", name).value_or(std::string(name)).string();
   // Non-blocking, so that a FIFO of that name cannot hang start-up.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw Failure("cannot open " + path + ": " + std::strerror(errno));

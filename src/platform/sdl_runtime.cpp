@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/geometry.h"
 #include "platform/hit_test.h"
+#include "platform/program_start.h"
 
 namespace platform {
 namespace {
@@ -169,16 +170,22 @@ void SdlRuntime::probeFile(std::string_view name) {
   platform::probeFile(name);
 }
 
-std::int64_t SdlRuntime::startProgram(std::string_view commandLine, int /*showState*/) {
-  throw Failure("cannot start " + std::string(commandLine));
+std::int64_t SdlRuntime::startProgram(std::string_view commandLine, int showState) {
+  return platform::startProgram(commandLine, showState, platform::launcherDirectory());
 }
 
 int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string_view title) {
   const std::string t(title), p(prompt);
+  // Modal over the window; where no box can be shown the message still reaches someone.
   if (SDL_ShowSimpleMessageBox(0, t.c_str(), p.c_str(), window_.get()) != 0) {
     std::cerr << t << ": " << p << '\n';
   }
-  return 1;  // OK
+  // Clicks on the window while the box was up wait in SDL's queue: they must
+  // not run a command now that it is closed.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+  pressed_.reset();
+  return 1;  // OK, the only button
 }
 
 void SdlRuntime::unloadWindow() {
