@@ -20,6 +20,14 @@ TEST(ProbeFile, PresentFileInWorkingDirectoryOpens) {
   EXPECT_NO_THROW(probeFile("dvremar.exe"));
 }
 
+TEST(ProbeFile, NameDifferingOnlyInLetterCaseCounts) {
+  TempDir dir;
+  dir.write("DVREMAR.EXE", "MZ");
+  WorkingDirectory cwd(dir.path());
+  EXPECT_NO_THROW(probeFile("dvremar.exe"));
+  EXPECT_THROW(probeFile("dvremar.ex"), Failure);
+}
+
 TEST(ProbeFile, EntriesThatAreNotReadableFilesFail) {
   TempDir dir;
   std::filesystem::create_directory(dir / "folder.exe");

@@ -12,7 +12,8 @@ namespace platform {
 
 // Where a bare program name is looked for, in order: the launcher's own
 // directory, the working directory, then each entry of PATH.
-std::vector<std::filesystem::path> programSearchPath(const std::filesystem::path& launcherDirectory);
+std::vector<std::filesystem::path> programSearchPath(
+    const std::filesystem::path& launcherDirectory);
 
 // The program file `name` in the first directory that has it, letter case
 // aside; only regular files count.
