@@ -8,10 +8,11 @@ preset=${1:-default}
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
+  libturbojpeg0-dev
   fonts-dejavu-core fonts-liberation2
   libgtest-dev xvfb x11-utils xdotool xfonts-base
 )
-[ "$preset" = bench ] && packages+=(libbenchmark-dev feh time)
+[ "$preset" = bench ] && packages+=(libbenchmark-dev feh time sox lame libx11-dev libxtst-dev libxdamage-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,39 +15,94 @@ constexpr const char* kDefaultFontFamily = "Liberation Sans";
 constexpr int kDefaultFontPoints = 8;
 constexpr int kDesignDpi = 96;
 
-SurfacePtr scaledIfNeeded(SurfacePtr picture, double scale) {
-  if (scale == 1.0) return picture;
-  return stretchPicture(picture.get(), static_cast<int>(std::lround(picture->w * scale)),
-                        static_cast<int>(std::lround(picture->h * scale)));
+int fontPoints(const FontDesign& font) {
+  return font.points > 0 ? font.points : kDefaultFontPoints;
+}
+
+// Finds and opens every label's font: fontconfig's start-up is slow.
+std::map<std::pair<std::string, int>, FontPtr> openFonts(const FormDesign& design, double scale) {
+  std::map<std::pair<std::string, int>, FontPtr> fonts;
+  const auto dpi = static_cast<unsigned>(std::lround(kDesignDpi * scale));
+  for (const auto& control : design.controls) {
+    if (control.kind != ControlKind::Label) continue;
+    auto key = std::make_pair(std::string(control.font.family), fontPoints(control.font));
+    if (fonts.contains(key)) continue;
+    // A named face falls back to a serif one; the default font is sans-serif.
+    const FontMatch match = control.font.family.empty()
+                                ? findFont(kDefaultFontFamily, "sans-serif", control.font.weight)
+                                : findFont(control.font.family, "serif", control.font.weight);
+    FontPtr opened(TTF_OpenFontDPI(match.file.c_str(), key.second, dpi, dpi));
+    if (!opened) throw Failure("cannot open font " + match.file + ": " + TTF_GetError());
+    fonts.emplace(std::move(key), std::move(opened));
+  }
+  return fonts;
+}
+
+template <typename F>
+auto onWorker(F&& work) {
+  return std::async(std::launch::async, std::forward<F>(work));
 }
 
 }  // namespace
 
-FormRenderer::FormRenderer(const FormDesign& design, double scale, Uint32 pixelFormat)
-    : design_(design),
-      scale_(scale),
-      pixelFormat_(pixelFormat),
-      pictures_(design.controls.size()),
-      captions_(design.controls.size()) {
+TtfLibrary::TtfLibrary() {
   if (TTF_Init() != 0) throw Failure(std::string("cannot start fonts: ") + TTF_GetError());
-  if (!design.background.empty()) {
-    background_ = scaledIfNeeded(decodePicture(design.background, pixelFormat_), scale_);
-  }
 }
 
-FormRenderer::~FormRenderer() {
-  fonts_.clear();
+TtfLibrary::~TtfLibrary() {
   TTF_Quit();
 }
 
+FormRenderer::FormRenderer(const FormDesign& design, double scale)
+    : design_(design), scale_(scale), captions_(design.controls.size()) {
+  fonts_ = Prepared<Fonts>(onWorker([&design, scale] { return openFonts(design, scale); }));
+  pictures_.resize(design.controls.size());
+  for (ControlId id = 0; id < design.controls.size(); ++id) {
+    const ControlDesign& c = design.controls[id];
+    if (c.kind != ControlKind::Picture || c.picture.empty()) continue;
+    const PixelRect r = pixelRect(c, scale);
+    pictures_[id] =
+        Prepared<SurfacePtr>(onWorker([&c, r] { return preparePicture(c.picture, r.w, r.h); }));
+  }
+  if (!design.background.empty()) {
+    background_ = Prepared<SurfacePtr>(onWorker([&design, scale] {
+      // Drawn at its own size: its pixel size is fixed, whatever the display.
+      SurfacePtr picture = decodePicture(design.background);
+      if (scale == 1.0) return picture;
+      return stretchPicture(picture.get(), static_cast<int>(std::lround(picture->w * scale)),
+                            static_cast<int>(std::lround(picture->h * scale)));
+    }));
+  }
+}
+
+bool FormRenderer::coveredByPicture(const SDL_Surface* target, const FormState& state) const {
+  for (ControlId id = 0; id < design_.controls.size(); ++id) {
+    const ControlDesign& c = design_.controls[id];
+    if (c.kind != ControlKind::Picture || c.picture.empty() || !state[id].visible) continue;
+    const PixelRect r = pixelRect(c, scale_);
+    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= target->w && r.y + r.h >= target->h) return true;
+  }
+  return false;
+}
+
 void FormRenderer::draw(SDL_Surface* target, const FormState& state) {
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  if (background_) SDL_BlitSurface(background_.get(), nullptr, target, nullptr);
+  if (coveredByPicture(target, state)) {
+    // The background cannot show: no need to wait for it.
+  } else if (SDL_Surface* background = background_.get().get()) {
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_BlitSurface(background, nullptr, target, nullptr);
+  } else {
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  }
   for (ControlId id = design_.controls.size(); id-- > 0;) {
     if (!state[id].visible) continue;
     switch (design_.controls[id].kind) {
       case ControlKind::Picture:
-        drawPicture(target, id);
+        if (SDL_Surface* picture = pictures_[id].get().get()) {
+          const PixelRect r = pixelRect(design_.controls[id], scale_);
+          SDL_Rect at{r.x, r.y, r.w, r.h};
+          SDL_BlitSurface(picture, nullptr, target, &at);
+        }
         break;
       case ControlKind::Label:
         drawLabel(target, id, state[id].text);
@@ -59,28 +114,17 @@ void FormRenderer::draw(SDL_Surface* target, const FormState& state) {
   }
 }
 
-void FormRenderer::drawPicture(SDL_Surface* target, ControlId id) {
-  const ControlDesign& control = design_.controls[id];
-  if (control.picture.empty()) return;
-  PixelRect rect = pixelRect(control, scale_);
-  if (!pictures_[id]) {
-    SurfacePtr decoded = decodePicture(control.picture, pixelFormat_);
-    pictures_[id] = stretchPicture(decoded.get(), rect.w, rect.h);
-  }
-  SDL_Rect at{rect.x, rect.y, rect.w, rect.h};
-  SDL_BlitSurface(pictures_[id].get(), nullptr, target, &at);
-}
-
 void FormRenderer::drawLabel(SDL_Surface* target, ControlId id, const std::string& caption) {
   const ControlDesign& control = design_.controls[id];
   Caption& cached = captions_[id];
-  if (!cached.image || cached.text != caption) {
+  if (cached.text != caption || (!cached.image && !caption.empty())) {
     cached.text = caption;
     cached.image.reset();
     if (caption.empty()) return;
+    TTF_Font* font =
+        fonts_.get().at({std::string(control.font.family), fontPoints(control.font)}).get();
     const Rgb rgb = decodeColour(control.foreColour);
-    cached.image.reset(
-        TTF_RenderUTF8_Blended(fontFor(control.font), caption.c_str(), {rgb.r, rgb.g, rgb.b, 255}));
+    cached.image.reset(TTF_RenderUTF8_Blended(font, caption.c_str(), {rgb.r, rgb.g, rgb.b, 255}));
     if (!cached.image) throw Failure(std::string("cannot draw text: ") + TTF_GetError());
   }
   if (!cached.image) return;
@@ -90,21 +134,6 @@ void FormRenderer::drawLabel(SDL_Surface* target, ControlId id, const std::strin
   // does not lose the edges of its letters.
   SDL_Rect at{rect.x + (rect.w - cached.image->w) / 2, rect.y, 0, 0};
   SDL_BlitSurface(cached.image.get(), nullptr, target, &at);
-}
-
-TTF_Font* FormRenderer::fontFor(const FontDesign& font) {
-  const int points = font.points > 0 ? font.points : kDefaultFontPoints;
-  auto key = std::make_pair(std::string(font.family), points);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second.get();
-  // A named face falls back to a serif one; the default font is sans-serif.
-  const FontMatch match = font.family.empty()
-                              ? findFont(kDefaultFontFamily, "sans-serif", font.weight)
-                              : findFont(font.family, "serif", font.weight);
-  const auto dpi = static_cast<unsigned>(std::lround(kDesignDpi * scale_));
-  FontPtr opened(TTF_OpenFontDPI(match.file.c_str(), points, dpi, dpi));
-  if (!opened) throw Failure("cannot open font " + match.file + ": " + TTF_GetError());
-  return fonts_.emplace(std::move(key), std::move(opened)).first->second.get();
 }
 
 }  // namespace platform

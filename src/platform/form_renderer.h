@@ -1,7 +1,9 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/form_design.h"
@@ -11,22 +13,48 @@
 
 namespace platform {
 
+// A value computed on a worker thread, waited for on first use.
+template <typename T>
+class Prepared {
+ public:
+  Prepared() = default;
+  explicit Prepared(std::future<T> pending) : pending_(std::move(pending)) {}
+  T& get() {
+    if (pending_.valid()) value_ = pending_.get();
+    return value_;
+  }
+
+ private:
+  std::future<T> pending_;
+  T value_{};
+};
+
+// Keeps SDL_ttf up for as long as its fonts live.
+class TtfLibrary {
+ public:
+  TtfLibrary();
+  ~TtfLibrary();
+  TtfLibrary(const TtfLibrary&) = delete;
+  TtfLibrary& operator=(const TtfLibrary&) = delete;
+};
+
 // Draws a form's client area in software: background picture, visible
-// pictures, then labels, back to front. Pictures are decoded and stretched
-// once; caption images are kept until the caption changes.
+// pictures, then labels, back to front. Construction starts decoding every
+// picture and opening every font on worker threads, so that this work
+// overlaps the window system's start-up; draw() waits for what it needs.
 class FormRenderer {
  public:
-  FormRenderer(const FormDesign& design, double scale, Uint32 pixelFormat);
-  ~FormRenderer();
-  FormRenderer(const FormRenderer&) = delete;
-  FormRenderer& operator=(const FormRenderer&) = delete;
+  FormRenderer(const FormDesign& design, double scale);
 
+  double scale() const { return scale_; }
   void draw(SDL_Surface* target, const FormState& state);
 
  private:
-  void drawPicture(SDL_Surface* target, ControlId id);
+  using FontKey = std::pair<std::string, int>;
+  using Fonts = std::map<FontKey, FontPtr>;
+
+  bool coveredByPicture(const SDL_Surface* target, const FormState& state) const;
   void drawLabel(SDL_Surface* target, ControlId id, const std::string& caption);
-  TTF_Font* fontFor(const FontDesign& font);
 
   struct Caption {
     std::string text;
@@ -35,11 +63,11 @@ class FormRenderer {
 
   const FormDesign& design_;
   double scale_;
-  Uint32 pixelFormat_;
-  SurfacePtr background_;
-  std::vector<SurfacePtr> pictures_;
+  TtfLibrary ttf_;
+  Prepared<Fonts> fonts_;
+  Prepared<SurfacePtr> background_;
+  std::vector<Prepared<SurfacePtr>> pictures_;
   std::vector<Caption> captions_;
-  std::map<std::pair<std::string, int>, FontPtr> fonts_;
 };
 
 }  // namespace platform

@@ -1,20 +1,70 @@
 #include "platform/picture.h"
 
-#include <SDL_image.h>
+#include <turbojpeg.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/failure.h"
 
 namespace platform {
+namespace {
 
-SurfacePtr decodePicture(std::span<const unsigned char> encoded, Uint32 format) {
-  SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-  SurfacePtr decoded(IMG_Load_RW(rw, 1));
-  if (!decoded) throw Failure(std::string("cannot decode picture: ") + IMG_GetError());
-  SurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), format, 0));
-  if (!converted) throw Failure(std::string("cannot convert picture: ") + SDL_GetError());
-  return converted;
+struct DecoderDeleter {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+using DecoderPtr = std::unique_ptr<void, DecoderDeleter>;
+
+struct Size {
+  int w, h;
+};
+
+// The smallest available scale that keeps both sides at least `wanted`.
+tjscalingfactor scaleFor(Size picture, Size wanted) {
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  tjscalingfactor best{1, 1};
+  for (int i = 0; i < count; ++i) {
+    const tjscalingfactor f = factors[i];
+    if (TJSCALED(picture.w, f) < wanted.w || TJSCALED(picture.h, f) < wanted.h) continue;
+    if (f.num * best.denom < best.num * f.denom) best = f;
+  }
+  return best;
+}
+
+SurfacePtr decode(std::span<const unsigned char> encoded, Size wanted, bool ownSize) {
+  DecoderPtr decoder(tjInitDecompress());
+  if (!decoder) throw Failure("cannot start the picture decoder");
+  const auto size = static_cast<unsigned long>(encoded.size());
+  Size picture{};
+  int subsampling = 0, colourspace = 0;
+  if (tjDecompressHeader3(decoder.get(), encoded.data(), size, &picture.w, &picture.h, &subsampling,
+                          &colourspace) != 0) {
+    throw Failure(std::string("not a picture: ") + tjGetErrorStr2(decoder.get()));
+  }
+  const tjscalingfactor f = ownSize ? tjscalingfactor{1, 1} : scaleFor(picture, wanted);
+  const int w = TJSCALED(picture.w, f);
+  const int h = TJSCALED(picture.h, f);
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPictureFormat));
+  if (!out) throw Failure(std::string("out of memory for a picture: ") + SDL_GetError());
+  // XRGB8888 in a little-endian word is B, G, R, X in memory.
+  static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN);
+  if (tjDecompress2(decoder.get(), encoded.data(), size, static_cast<unsigned char*>(out->pixels),
+                    w, out->pitch, h, TJPF_BGRX, 0) != 0 &&
+      tjGetErrorCode(decoder.get()) == TJERR_FATAL) {
+    throw Failure(std::string("cannot decode picture: ") + tjGetErrorStr2(decoder.get()));
+  }
+  return out;
+}
+
+}  // namespace
+
+SurfacePtr decodePicture(std::span<const unsigned char> encoded) {
+  return decode(encoded, {}, true);
+}
+
+SurfacePtr decodePictureAtLeast(std::span<const unsigned char> encoded, int w, int h) {
+  return decode(encoded, {w, h}, false);
 }
 
 SurfacePtr stretchPicture(SDL_Surface* picture, int w, int h) {
@@ -23,6 +73,12 @@ SurfacePtr stretchPicture(SDL_Surface* picture, int w, int h) {
     throw Failure(std::string("cannot stretch picture: ") + SDL_GetError());
   }
   return out;
+}
+
+SurfacePtr preparePicture(std::span<const unsigned char> encoded, int w, int h) {
+  SurfacePtr decoded = decodePictureAtLeast(encoded, w, h);
+  if (decoded->w == w && decoded->h == h) return decoded;
+  return stretchPicture(decoded.get(), w, h);
 }
 
 }  // namespace platform

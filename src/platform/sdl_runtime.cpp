@@ -56,7 +56,8 @@ SdlVideo::~SdlVideo() {
   SDL_Quit();
 }
 
-SdlRuntime::SdlRuntime(const FormDesign& design) : design_(design), state_(design) {}
+SdlRuntime::SdlRuntime(const FormDesign& design)
+    : design_(design), renderer_(std::make_unique<FormRenderer>(design, 1.0)), state_(design) {}
 
 SdlRuntime::~SdlRuntime() {
   multimedia_.clear();
@@ -67,6 +68,7 @@ SdlRuntime::~SdlRuntime() {
 void SdlRuntime::start(FormEvents& form) {
   form_ = &form;
   scale_ = displayScale();
+  if (scale_ != renderer_->scale()) renderer_ = std::make_unique<FormRenderer>(design_, scale_);
   const std::string title(design_.title);
   window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                  toPixels(design_.clientWidth, scale_),
@@ -127,8 +129,6 @@ void SdlRuntime::onButton(const SDL_MouseButtonEvent& button) {
 void SdlRuntime::present() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface) throw Failure(std::string("no window surface: ") + SDL_GetError());
-  if (!renderer_)
-    renderer_ = std::make_unique<FormRenderer>(design_, scale_, surface->format->format);
   if (dirty_) {
     renderer_->draw(surface, state_);
     dirty_ = false;

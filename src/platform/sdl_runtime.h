@@ -56,11 +56,13 @@ class SdlRuntime : public Runtime {
   void onButton(const SDL_MouseButtonEvent& button);
 
   const FormDesign& design_;
+  // Before the video subsystem, so that pictures and fonts are prepared while
+  // SDL connects to the display.
+  std::unique_ptr<FormRenderer> renderer_;
   SdlVideo video_;
   double scale_ = 1.0;
   FormState state_;
   WindowPtr window_;
-  std::unique_ptr<FormRenderer> renderer_;
   std::map<ControlId, MultimediaControl> multimedia_;
   FormEvents* form_ = nullptr;
   std::optional<ControlId> pressed_;
