@@ -154,4 +154,25 @@ TEST(MultimediaControl, CommandsIgnoreLetterCaseAndSettingsAreKept) {
   EXPECT_FALSE(cmpc.isPlaying());
 }
 
+// An idle launcher must not keep the sound card busy mixing silence.
+TEST_F(MusicTest, AudioDeviceIsLetGoOnceTheThemeHasPlayed) {
+  platform::MultimediaControl cmpc;
+  cmpc.setProperty(21, std::string("MPEGVideo"));
+  cmpc.setProperty(22, platform::launcherDirectory() + "/launch_res/dvremar1.mp3");
+  cmpc.setProperty(23, std::string("Open"));
+  cmpc.setProperty(23, std::string("Play"));
+  EXPECT_TRUE(cmpc.isPlaying());
+  EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((cmpc.isPlaying() || SDL_WasInit(SDL_INIT_AUDIO)) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+  EXPECT_TRUE(cmpc.isOpen());
+  cmpc.setProperty(23, std::string("Play"));  // the file is still open: it plays again
+  EXPECT_EQ(cmpc.error(), "");
+  EXPECT_TRUE(cmpc.isPlaying());
+}
+
 }  // namespace

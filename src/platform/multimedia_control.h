@@ -1,8 +1,14 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/runtime.h"
 #include "platform/sdl_handles.h"
@@ -13,43 +19,67 @@ namespace platform {
 //   21 device type, 22 file name, 23 command ("Open", "Play", "Close", any
 //   letter case), 39 status update interval in ms (0: none), 24 notify when a
 //   command completes, 25 wait for a command to complete.
-// Playback problems (no audio device, a missing or undecodable file) are
-// recorded in error() and never raised: whether music plays must not change
-// what the program does.
+// Commands run in order on the control's own thread: an audio server can take
+// long to answer, and the window must not wait for it. Playback problems (no
+// audio device, a missing or undecodable file) are recorded in error() and
+// never raised: whether music plays must not change what the program does.
+// Once the music has played out, the audio device is let go, so that an idle
+// program wakes up for nothing; the file stays open and plays again on "Play".
 class MultimediaControl {
  public:
-  MultimediaControl() = default;
+  MultimediaControl();
   ~MultimediaControl();
   MultimediaControl(const MultimediaControl&) = delete;
   MultimediaControl& operator=(const MultimediaControl&) = delete;
 
   void setProperty(int dispatchId, const Variant& value);
 
-  const std::string& deviceType() const { return deviceType_; }
-  const std::string& fileName() const { return fileName_; }
-  std::int32_t updateInterval() const { return updateInterval_; }
-  bool notify() const { return notify_; }
-  bool wait() const { return wait_; }
-  bool isOpen() const { return music_ != nullptr; }
+  // The observers first wait for the commands sent so far.
+  std::string deviceType() const;
+  std::string fileName() const;
+  std::int32_t updateInterval() const;
+  bool notify() const;
+  bool wait() const;
+  bool isOpen() const;
   bool isPlaying() const;
   // The last command's problem, empty after a command that worked.
-  const std::string& error() const { return error_; }
+  std::string error() const;
 
  private:
   void command(std::string_view name);
-  void open();
+  void run(std::function<void()> work);
+  void settle() const;
+  void workerLoop();
+
+  // Device work, on the worker thread only.
+  void open(const std::string& deviceType, const std::string& fileName);
   void play();
   void close();
   bool openAudioDevice();
+  bool loadMusic();
+  void releaseAudioDevice();
+  static void onMusicFinished();
 
   std::string deviceType_;
   std::string fileName_;
   std::int32_t updateInterval_ = 0;
   bool notify_ = false;
   bool wait_ = false;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::deque<std::function<void()>> queue_;
+  bool busy_ = false;
+  bool stopping_ = false;
   std::string error_;
+
+  // Owned by the worker thread; observers read them once it has settled.
+  std::string openFile_;  // empty: closed
   bool audioOpen_ = false;
   MusicPtr music_;
+  std::atomic<bool> playing_ = false;
+
+  std::thread worker_;
 };
 
 }  // namespace platform
