@@ -19,15 +19,15 @@ struct Size {
   int w, h;
 };
 
-// The smallest available scale that keeps both sides at least `wanted`.
+// The smallest of 1/1, 1/2, 1/4 and 1/8 that keeps both sides at least
+// `wanted`. The decoder has other M/8 scales, but their inverse DCTs have no
+// SIMD code: decoding at 5/8 or 6/8 costs twice as much as decoding whole.
 tjscalingfactor scaleFor(Size picture, Size wanted) {
-  int count = 0;
-  const tjscalingfactor* factors = tjGetScalingFactors(&count);
   tjscalingfactor best{1, 1};
-  for (int i = 0; i < count; ++i) {
-    const tjscalingfactor f = factors[i];
-    if (TJSCALED(picture.w, f) < wanted.w || TJSCALED(picture.h, f) < wanted.h) continue;
-    if (f.num * best.denom < best.num * f.denom) best = f;
+  for (int denom = 2; denom <= 8; denom *= 2) {
+    const tjscalingfactor f{1, denom};
+    if (TJSCALED(picture.w, f) < wanted.w || TJSCALED(picture.h, f) < wanted.h) break;
+    best = f;
   }
   return best;
 }
