@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Times the launcher as a user sees it, beside feh showing the same picture,
+# in an X server of our own, then runs the in-process micro-benchmarks.
+# Prints Markdown tables and writes them to build-bench/bench-results.md.
+#
+#   bench/run.sh                              the launcher built from this tree
+#   LAUNCHER=/path/to/launcher bench/run.sh   another build of it
+#   RUNS=20 bench/run.sh                      runs of each figure (default 10)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+BUILD=$ROOT/build-bench
+RUNS=${RUNS:-10}
+
+note() { echo "bench: $*" >&2; }
+die() {
+  note "$*"
+  exit 1
+}
+
+[[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number above 0, not '$RUNS'"
+scripts/setup.sh bench >&2
+LAUNCHER=$(realpath "${LAUNCHER:-$BUILD/launcher}")
+[ -x "$LAUNCHER" ] || die "no launcher at $LAUNCHER"
+WATCH=$BUILD/bench/frame_watch
+PICTURE=$ROOT/assets/edition1.jpg
+
+WORK=$(mktemp -d)
+XVFB_PID=
+cleanup() {
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Wide enough that the launcher, centred, and feh, at the top left, do not
+# overlap: in the CPU runs both show at once, and neither may redraw because
+# the other went away.
+SCREEN=2560x1024x24
+Xvfb -displayfd 3 -screen 0 "$SCREEN" -dpi 96 -s 0 -nolisten tcp 3>"$WORK/display" \
+  2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do
+  [ -s "$WORK/display" ] && break
+  sleep 0.05
+done
+[ -s "$WORK/display" ] || die "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+DISPLAY=":$(head -n1 "$WORK/display")"
+export DISPLAY
+# The launcher's audio goes nowhere, so that no run depends on a sound card;
+# the theme is still decoded and mixed. feh ignores it.
+export SDL_AUDIODRIVER=dummy
+
+# A first-edition game folder of our own. Its theme is longer than the
+# launcher's, so that the CPU runs see it both playing and over.
+GAME=$WORK/game
+mkdir -p "$GAME/launch_res"
+cp "$LAUNCHER" "$GAME/launcher"
+: >"$GAME/dvremar.exe"
+cp "$BUILD/bench/stamp" "$GAME/dvconfig.exe"
+sox -q -n -r 44100 -c 2 "$WORK/theme.wav" synth 7 sine 440 vol 0.3
+lame --quiet "$WORK/theme.wav" "$GAME/launch_res/dvremar1.mp3"
+cd "$GAME"
+
+# feh cannot stretch a picture out of its aspect ratio: this covers the
+# 801 × 601 window with it, cropped, where the launcher stretches it.
+FEH=(feh --borderless --geometry 801x601 --zoom fill --scale-down
+  --action ";'$GAME/dvconfig.exe'" "$PICTURE")
+
+# run_watched WHO OUT [frame_watch options] [-- WRAPPER...]: one run of the launcher
+# or of feh under frame_watch, its report in OUT.
+run_watched() {
+  local who=$1 out=$2
+  shift 2
+  local -a options=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    options+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  local -a program=("$@" ./launcher)
+  [ "$who" = feh ] && program=("$@" "${FEH[@]}")
+  "$WATCH" "${options[@]}" -- "${program[@]}" >"$out" 2>>"$WORK/$who.log" || true
+  [ "$who" = launcher ] && { grep -qx 'status exit 0' "$out" || echo x >>"$WORK/launcher.unclean"; }
+  return 0
+}
+
+VALUES=$WORK/values
+mkdir -p "$VALUES"
+# keep FIGURE WHO VALUE: one value of a figure; nothing for a failed run.
+keep() {
+  [ -n "$3" ] && echo "$3" >>"$VALUES/$1.$2"
+  return 0
+}
+field() { awk -v k="$1" '$1 == k {print $2}' "$2"; }
+
+# Other work on the machine shows in every figure: the report gives the load.
+LOAD_BEFORE=$(cut -d' ' -f1 /proc/loadavg)
+note "calibrating: the finished window of each, 2 s after it is mapped"
+for who in launcher feh; do
+  run_watched $who "$WORK/out" --calibrate "$WORK/$who.ppm"
+  [ -s "$WORK/$who.ppm" ] || die "no picture of the $who window: $(tail -n5 "$WORK/$who.log")"
+  cp "$WORK/$who.ppm" "$BUILD/bench-window-$who.ppm"
+done
+
+for i in $(seq "$RUNS"); do
+  note "window, memory and click runs: $i of $RUNS"
+  for who in launcher feh; do
+    run_watched $who "$WORK/out" --reference "$WORK/$who.ppm"
+    keep map $who "$(field map_ms "$WORK/out")"
+    keep frame $who "$(field frame_ms "$WORK/out")"
+
+    rm -f "$WORK/time"
+    run_watched $who "$WORK/out" --reference "$WORK/$who.ppm" --hold 500 -- \
+      /usr/bin/time -v -o "$WORK/time"
+    # Only a run that showed the whole window counts.
+    if [ -n "$(field frame_ms "$WORK/out")" ]; then
+      keep memory $who "$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2 / 1024}' \
+        "$WORK/time")"
+    fi
+
+    if [ $who = launcher ]; then input=(--click "100,477"); else input=(--key Return); fi
+    run_watched $who "$WORK/out" --reference "$WORK/$who.ppm" "${input[@]}" --stamp "$WORK/stamp"
+    keep click $who "$(field click_ms "$WORK/out")"
+  done
+done
+
+# Both at once, to halve the time: they idle, and their windows are apart.
+for i in $(seq "$RUNS"); do
+  note "CPU runs, 13 s each: $i of $RUNS"
+  run_watched launcher "$WORK/cpu.launcher" --cpu 1000-6000 --cpu 8000-13000 &
+  launcher_run=$!
+  run_watched feh "$WORK/cpu.feh" --cpu 1000-6000 --cpu 8000-13000 &
+  wait $launcher_run $!
+  for who in launcher feh; do
+    keep playing $who "$(awk '$1 == "cpu_ms" && $2 == "1000-6000" {print $3}' "$WORK/cpu.$who")"
+    keep over $who "$(awk '$1 == "cpu_ms" && $2 == "8000-13000" {print $3}' "$WORK/cpu.$who")"
+  done
+done
+
+note "micro-benchmarks"
+"$BUILD/bench/micro_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv >"$WORK/micro.csv" 2>"$WORK/micro.log" ||
+  die "micro-benchmarks failed: $(tail -n5 "$WORK/micro.log")"
+
+row() {
+  touch "$VALUES/$2.launcher" "$VALUES/$2.feh"
+  awk -v title="$1" -v decimals="$3" -v runs="$RUNS" -f "$ROOT/bench/table_row.awk" \
+    "$VALUES/$2.launcher" "$VALUES/$2.feh"
+}
+
+touch "$WORK/launcher.unclean"
+unclean=$(wc -l <"$WORK/launcher.unclean")
+{
+  cpu=$(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo)
+  feh_version=$(feh --version | awk 'NR == 1 {print $3}')
+  echo "## Launcher benchmark"
+  echo
+  echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) × $cpu; Debian $(cat /etc/debian_version)."
+  echo "Load average (1 min) $LOAD_BEFORE before the runs, $(cut -d' ' -f1 /proc/loadavg) after."
+  echo "$RUNS runs of each figure, the two programs taking turns: median, then (min–max)."
+  echo
+  echo "- launcher: \`$LAUNCHER\` in a first-edition game folder, with SDL_AUDIODRIVER=dummy"
+  echo "  (no sound card needed; the theme is still decoded and mixed); its theme is a 7 s tone."
+  echo "- feh $feh_version: \`feh --borderless --geometry 801x601 --zoom fill --scale-down edition1.jpg\`."
+  echo "  feh only scales keeping the aspect ratio: it covers the window and crops, where the"
+  echo "  launcher stretches. Its click is the Return key, bound to \`--action\` (run through sh)."
+  echo "- Xvfb $SCREEN of our own. Times run from just before fork+exec. Memory: \`/usr/bin/time -v\`"
+  echo "  over a run that shows the window, then SIGTERM. CPU: utime+stime from /proc/PID/stat"
+  echo "  (10 ms ticks) while idle; those runs show both programs at once, side by side."
+  if [ "$unclean" -eq 0 ]; then
+    echo "- The launcher ended with status 0 after SIGTERM in every run."
+  else
+    echo "- WARNING: the launcher did not end with status 0 in $unclean runs."
+  fi
+  echo
+  echo "| figure | launcher (median, range) | feh (median, range) | ratio |"
+  echo "|---|---|---|---|"
+  row "exec → window mapped (ms)" map 1
+  row "exec → first complete frame (ms)" frame 1
+  row "peak resident memory (MiB)" memory 1
+  row "CPU, idle while the theme plays, 1–6 s (ms)" playing 0
+  row "CPU, idle after the theme, 8–13 s (ms)" over 0
+  row "click on Configure Game → stub's first instruction (ms)" click 2
+  echo
+  awk -f "$ROOT/bench/micro_table.awk" "$WORK/micro.csv"
+  echo
+  echo "Micro-benchmarks: this tree's code, whatever LAUNCHER is; Google Benchmark, 5 repetitions."
+  echo "The first frame builds a new renderer each time; its pictures and fonts are prepared on"
+  echo "worker threads, so its real time is the figure that counts."
+} >"$WORK/results.md"
+cp "$WORK/results.md" "$BUILD/bench-results.md"
+cat "$WORK/results.md"

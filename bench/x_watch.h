@@ -1,0 +1,56 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "window_picture.h"
+
+namespace bench {
+
+// Our X client on $DISPLAY: sees top-level windows appear, reads their
+// pixels and sends input as if from a user, through XTest.
+class XWatch {
+ public:
+  XWatch();
+  ~XWatch();
+  XWatch(const XWatch&) = delete;
+  XWatch& operator=(const XWatch&) = delete;
+
+  struct Mapped {
+    Window window;
+    std::int64_t atNs;  // when its MapNotify reached us
+    pid_t pid;          // its _NET_WM_PID, 0 where it has none
+  };
+  // The next top-level window mapped by `owner` or a process it started.
+  // Windows without _NET_WM_PID are taken as ours. Gives up at `deadlineNs`
+  // or as soon as `ownerAlive` says so.
+  std::optional<Mapped> waitForMap(pid_t owner, std::int64_t deadlineNs,
+                                   const std::function<bool()>& ownerAlive);
+
+  std::optional<Picture> capture(Window window);
+
+  // When `window` first showed `reference`, watched through XDamage.
+  std::optional<std::int64_t> waitForPicture(Window window, const Picture& reference,
+                                             std::int64_t deadlineNs);
+
+  // Puts the pointer at (x, y) in the window and gives the window the keyboard.
+  void pointInto(Window window, int x, int y);
+  // Press and release, at the pointer or to the focused window; returns the
+  // time just before the press was sent.
+  std::int64_t clickLeftButton();
+  std::int64_t pressKey(const char* keysymName);
+
+ private:
+  // Waits for X events up to `deadlineNs`; false on time-out.
+  bool waitForEvents(std::int64_t deadlineNs);
+  pid_t windowPid(Window window);
+
+  Display* display_;
+  Window root_;
+};
+
+}  // namespace bench
