@@ -2,9 +2,12 @@
 # The real launcher's four commands, clicked under Xvfb in throw-away game
 # folders with stub programs that only leave a line in a record file.
 # Usage: commands_test.sh LAUNCHER ASSETS_DIR
-# Absolute, since the test moves between game folders.
+set -euo pipefail
+
+# Absolute, since the launchers run from game folders of their own.
 LAUNCHER=$(realpath "$1")
 ASSETS=$(realpath "$2")
+# shellcheck source=xvfb.sh
 source "$(dirname "$0")/xvfb.sh"
 
 RECORD=$WORK/record
@@ -65,11 +68,9 @@ expect_serving() {
 # Starts the launcher in folder $1 and sets WIN to its window and WIN_X/WIN_Y
 # to the window's position on the screen.
 start_launcher() {
-  cd "$1"
   # A bare PATH, so that no stray program of the same name is found there.
-  PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy ./launcher 2>"$WORK/launcher.log" &
+  (cd "$1" && PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy exec ./launcher 2>"$WORK/launcher.log") &
   LAUNCHER_PID=$!
-  cd "$WORK"
   WIN=$(wait_for_window) ||
     fail "no window appeared: $(cat "$WORK/launcher.log"; cat "$WORK/xvfb.log")"
   read -r WIN_X WIN_Y < <(xwininfo -id "$WIN" |
@@ -167,6 +168,18 @@ expect_record() {
 }
 
 start_xvfb
+# Xvfb resets whenever its last client leaves, and a launcher that connects
+# during the reset finds no display; one client that stays connected for the
+# whole run keeps the server from ever resetting. It prints the property at
+# once, which tells us it is connected.
+xprop -root -spy _NET_ACTIVE_WINDOW >"$WORK/holder" 2>&1 &
+HOLDER_PID=$!
+trap 'kill "$HOLDER_PID" 2>/dev/null; cleanup' EXIT
+for _ in $(seq 200); do
+  [ -s "$WORK/holder" ] && break
+  sleep 0.05
+done
+[ -s "$WORK/holder" ] || fail "no X client could connect"
 
 # --- First edition: the game and the updater are there, the configuration tool is not.
 GAME=$WORK/game1
