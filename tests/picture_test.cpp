@@ -8,17 +8,20 @@
 namespace {
 
 // The first edition's artwork is 1500 × 1875.
-TEST(DecodePictureAtLeast, PicksTheSmallestFastScaleThatIsLargeEnough) {
+TEST(DecodePictureAtLeast, PicksTheSmallestScaleThatIsLargeEnough) {
   struct Case {
     int wantW, wantH, gotW, gotH;
   };
+  // clang-format off
   const Case cases[] = {
-      {801, 601, 1500, 1875},                            // 5/8 would do, but is slower than whole
-      {750, 601, 750, 938},                              // exactly half wide
-      {300, 400, 375, 469},                              // a quarter
-      {100, 100, 188, 235},                              // an eighth, the smallest there is
-      {10, 10, 188, 235},     {2000, 2000, 1500, 1875},  // never larger than whole
+      {801, 601, 938, 1172},    // 5/8, the window's artwork
+      {750, 601, 750, 938},     // exactly half wide
+      {300, 400, 375, 469},     // a quarter
+      {100, 100, 188, 235},     // an eighth, the smallest there is
+      {10, 10, 188, 235},
+      {2000, 2000, 1500, 1875},  // never larger than whole
   };
+  // clang-format on
   for (const auto& c : cases) {
     const auto picture = platform::decodePictureAtLeast(assets::edition1_jpg, c.wantW, c.wantH);
     EXPECT_EQ(picture->w, c.gotW) << c.wantW << "x" << c.wantH;

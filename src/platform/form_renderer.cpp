@@ -65,7 +65,8 @@ FormRenderer::FormRenderer(const FormDesign& design, double scale)
         Prepared<SurfacePtr>(onWorker([&c, r] { return preparePicture(c.picture, r.w, r.h); }));
   }
   if (!design.background.empty()) {
-    background_ = Prepared<SurfacePtr>(onWorker([&design, scale] {
+    // Decoded only when it will show: the first-edition art hides it.
+    background_ = Prepared<SurfacePtr>(std::async(std::launch::deferred, [&design, scale] {
       // Drawn at its own size: its pixel size is fixed, whatever the display.
       SurfacePtr picture = decodePicture(design.background);
       if (scale == 1.0) return picture;

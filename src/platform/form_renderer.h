@@ -39,9 +39,10 @@ class TtfLibrary {
 };
 
 // Draws a form's client area in software: background picture, visible
-// pictures, then labels, back to front. Construction starts decoding every
-// picture and opening every font on worker threads, so that this work
-// overlaps the window system's start-up; draw() waits for what it needs.
+// pictures, then labels, back to front. Construction starts decoding the
+// picture controls and opening every font on worker threads, so that this
+// work overlaps the window system's start-up; draw() waits for what it needs,
+// and decodes the background picture only once something leaves it visible.
 class FormRenderer {
  public:
   FormRenderer(const FormDesign& design, double scale);

@@ -19,15 +19,18 @@ struct Size {
   int w, h;
 };
 
-// The smallest of 1/1, 1/2, 1/4 and 1/8 that keeps both sides at least
-// `wanted`. The decoder has other M/8 scales, but their inverse DCTs have no
-// SIMD code: decoding at 5/8 or 6/8 costs twice as much as decoding whole.
+// The smallest of the decoder's M/8 scales that keeps both sides at least
+// `wanted`. Scales other than 1/2, 1/4 and 1/8 have no SIMD inverse DCT, but
+// at start-up the memory a picture occupies costs more than the arithmetic:
+// 5/8 of the first edition's artwork starts up faster than the whole.
 tjscalingfactor scaleFor(Size picture, Size wanted) {
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
   tjscalingfactor best{1, 1};
-  for (int denom = 2; denom <= 8; denom *= 2) {
-    const tjscalingfactor f{1, denom};
-    if (TJSCALED(picture.w, f) < wanted.w || TJSCALED(picture.h, f) < wanted.h) break;
-    best = f;
+  for (int i = 0; i < count; ++i) {
+    const tjscalingfactor f = factors[i];
+    if (TJSCALED(picture.w, f) < wanted.w || TJSCALED(picture.h, f) < wanted.h) continue;
+    if (f.num * best.denom < best.num * f.denom) best = f;
   }
   return best;
 }

@@ -13,9 +13,8 @@ inline constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_RGB888;
 // Decodes a JPEG at its own size.
 SurfacePtr decodePicture(std::span<const unsigned char> encoded);
 
-// Decodes a JPEG at the smallest of the decoder's fast scales (1/2, 1/4,
-// 1/8) that is not smaller than w × h, or whole: far less work for a
-// picture much larger than where it is shown.
+// Decodes a JPEG at the smallest of the decoder's M/8 scales that is not
+// smaller than w × h: less memory and work than decoding a large picture whole.
 SurfacePtr decodePictureAtLeast(std::span<const unsigned char> encoded, int w, int h);
 
 // A copy of `picture` stretched to w × h, aspect ratio not kept.
