@@ -87,20 +87,6 @@ top_level_windows() {
   xwininfo -root -children | awk '/^ +0x/ {print $1}' | sort
 }
 
-# Prints the id of the mapped top-level window titled $1, waiting up to 10 s.
-wait_for_titled() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xwininfo -root -children 2>/dev/null | grep -F "\"$1\":" | awk '{print $1; exit}')
-    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.05
-  done
-  return 1
-}
-
 # Whether the window is still mapped; a destroyed window counts as gone.
 is_shown() {
   xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
@@ -201,7 +187,7 @@ expect_running "caption click"
 echo "PASS: the edition caption starts nothing and opens no window"
 
 click configure
-box=$(wait_for_titled "DvRemar Config Executable Error") ||
+box=$(wait_for_window "DvRemar Config Executable Error") ||
   fail "Configure Game without dvconfig.exe: no error box; $(cat "$WORK/launcher.log")"
 expect_running "config error box shown"
 echo "PASS: Configure Game without dvconfig.exe shows \"DvRemar Config Executable Error\""
@@ -239,7 +225,7 @@ make_stub "$GAME/dvupdate.exe"
 : >"$RECORD"
 start_launcher "$GAME"
 click play
-box=$(wait_for_titled "DvRemar Executable Error") ||
+box=$(wait_for_window "DvRemar Executable Error") ||
   fail "Play Game without a game: no error box; $(cat "$WORK/launcher.log")"
 expect_running "game error box shown"
 dismiss_box "$box"

@@ -42,11 +42,12 @@ make_game_folder() {
   for f in "$@"; do : >"$dir/$f"; done
 }
 
-# Prints the id of the mapped top-level window titled "z", waiting up to 10 s.
+# Prints the id of the mapped top-level window titled $1 (the launcher's "z"
+# by default), waiting up to 10 s.
 wait_for_window() {
-  local id
+  local title=${1:-z} id
   for _ in $(seq 200); do
-    id=$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"z\":" {print $1; exit}')
+    id=$(xwininfo -root -children 2>/dev/null | grep -F "\"$title\":" | awk '{print $1; exit}')
     if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       echo "$id"
       return 0
