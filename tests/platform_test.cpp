@@ -2,6 +2,7 @@
 
 #include "launcher/o_dark_design.h"
 #include "platform/form_state.h"
+#include "platform/geometry.h"
 #include "platform/hit_test.h"
 #include "platform/system_colours.h"
 
@@ -44,6 +45,14 @@ TEST(ControlAt, ScalesWithTheDisplay) {
   platform::FormState state(design);
   EXPECT_EQ(controlAt(design, state, 200, 900, 2.0), Label1);
   EXPECT_EQ(controlAt(design, state, 200, 900, 1.0), std::nullopt);
+}
+
+TEST(ScaleForDpi, OnlyClearlyHighDpiDisplaysGrowTheWindow) {
+  const std::pair<double, double> cases[] = {
+      {0, 1.0},    {72, 1.0},  {96, 1.0},  {100, 1.0}, {119, 1.0},
+      {120, 1.25}, {144, 1.5}, {192, 2.0}, {200, 2.0}, {288, 3.0},
+  };
+  for (const auto& [dpi, scale] : cases) EXPECT_EQ(platform::scaleForDpi(dpi), scale) << dpi;
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ namespace {
 // The default font: a narrow sans-serif face, as dialogs and labels expect.
 constexpr const char* kDefaultFontFamily = "Liberation Sans";
 constexpr int kDefaultFontPoints = 8;
-constexpr int kDesignDpi = 96;
 
 int fontPoints(const FontDesign& font) {
   return font.points > 0 ? font.points : kDefaultFontPoints;

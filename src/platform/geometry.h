@@ -7,6 +7,15 @@
 namespace platform {
 
 inline constexpr int kTwipsPerPixelAt96Dpi = 15;
+inline constexpr double kDesignDpi = 96.0;
+
+// How much the whole window grows on a display of `dpi` dots per inch: only
+// on clearly high-DPI displays, in quarter steps, so that ordinary ones
+// (whose reported DPI is often a little off 96) keep the exact design pixels.
+inline double scaleForDpi(double dpi) {
+  if (!(dpi >= 1.25 * kDesignDpi)) return 1.0;
+  return std::round(dpi / kDesignDpi * 4.0) / 4.0;
+}
 
 struct PixelRect {
   int x, y, w, h;

@@ -14,7 +14,6 @@
 namespace platform {
 namespace {
 
-constexpr float kDesignDpi = 96.0F;
 constexpr const char* kNoDisplay = "no display available (set DISPLAY or WAYLAND_DISPLAY)";
 
 // SDL quietly falls back to an invisible window when there is no display;
@@ -23,22 +22,26 @@ bool isHeadlessDriver(std::string_view driver) {
   return driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
 
-// Whole window scaled with the display: only for clearly high-DPI displays,
-// in quarter steps, so that ordinary ones keep the exact design pixels.
 double displayScale() {
   float dpi = 0;
-  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || dpi < 1.25F * kDesignDpi) return 1.0;
-  return std::round(dpi / kDesignDpi * 4.0F) / 4.0;
+  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) return 1.0;
+  return scaleForDpi(dpi);
+}
+
+bool videoDriverChosen() {
+  return std::getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
 }  // namespace
 
-SdlVideo::SdlVideo() {
-  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-  // Checked first so that no video back-end gets to print its own complaints.
-  if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+// Also keeps the video back-ends from printing complaints of their own.
+DisplayNamed::DisplayNamed() {
+  if (!videoDriverChosen() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     throw Failure(kNoDisplay);
   }
+}
+
+SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -46,7 +49,7 @@ SdlVideo::SdlVideo() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     throw Failure(std::string("no display available (") + SDL_GetError() + ")");
   }
-  if (!driverChosen && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+  if (!videoDriverChosen() && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
     throw Failure(kNoDisplay);
   }

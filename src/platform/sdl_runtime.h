@@ -12,6 +12,12 @@
 
 namespace platform {
 
+// Fails at once, before any work starts, where no display can be had: no
+// video driver asked for and neither an X11 nor a Wayland display named.
+struct DisplayNamed {
+  DisplayNamed();
+};
+
 // Keeps SDL's video subsystem up for as long as the runtime lives.
 class SdlVideo {
  public:
@@ -56,6 +62,7 @@ class SdlRuntime : public Runtime {
   void onButton(const SDL_MouseButtonEvent& button);
 
   const FormDesign& design_;
+  DisplayNamed displayNamed_;
   // Before the video subsystem, so that pictures and fonts are prepared while
   // SDL connects to the display.
   std::unique_ptr<FormRenderer> renderer_;
