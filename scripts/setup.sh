@@ -8,7 +8,7 @@ preset=${1:-default}
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
-  libturbojpeg0-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev
   fonts-dejavu-core fonts-liberation2
   libgtest-dev xvfb x11-utils xdotool xfonts-base
 )

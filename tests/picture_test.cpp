@@ -8,25 +8,39 @@
 namespace {
 
 // The first edition's artwork is 1500 × 1875.
-TEST(DecodePictureAtLeast, PicksTheSmallestScaleThatIsLargeEnough) {
+TEST(DecodeScaleFor, PicksTheSmallestScaleThatStillCovers) {
   struct Case {
-    int wantW, wantH, gotW, gotH;
+    int wantW, wantH, num, denom;
   };
-  // clang-format off
   const Case cases[] = {
-      {801, 601, 938, 1172},    // 5/8, the window's artwork
-      {750, 601, 750, 938},     // exactly half wide
-      {300, 400, 375, 469},     // a quarter
-      {100, 100, 188, 235},     // an eighth, the smallest there is
-      {10, 10, 188, 235},
-      {2000, 2000, 1500, 1875},  // never larger than whole
+      {801, 601, 5, 8},  // the window's artwork: 938 × 1172
+      {750, 601, 1, 2},   {300, 400, 1, 4},
+      {100, 100, 1, 8},   {10, 10, 1, 8},  // an eighth is the smallest there is
+      {2000, 2000, 1, 1},                  // never larger than whole
   };
-  // clang-format on
   for (const auto& c : cases) {
-    const auto picture = platform::decodePictureAtLeast(assets::edition1_jpg, c.wantW, c.wantH);
-    EXPECT_EQ(picture->w, c.gotW) << c.wantW << "x" << c.wantH;
-    EXPECT_EQ(picture->h, c.gotH) << c.wantW << "x" << c.wantH;
-    EXPECT_EQ(picture->format->format, platform::kPictureFormat);
+    const tjscalingfactor f = platform::decodeScaleFor(1500, 1875, c.wantW, c.wantH);
+    EXPECT_EQ(f.num * c.denom, c.num * f.denom) << c.wantW << "x" << c.wantH;
+  }
+}
+
+// Row by row, the stretch must show the same picture as decoding it whole
+// and stretching that.
+TEST(PreparePicture, MatchesAWholeDecodeStretchedAndHasTheAskedSize) {
+  for (const auto& [w, h] : {std::pair{801, 601}, std::pair{1500, 1875}, std::pair{40, 900}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const auto prepared = platform::preparePicture(assets::edition1_jpg, w, h);
+    ASSERT_EQ(prepared->w, w);
+    ASSERT_EQ(prepared->h, h);
+    const auto whole = platform::decodePicture(assets::edition1_jpg);
+    const auto reference = platform::stretchPicture(whole.get(), w, h);
+    long long difference = 0;
+    for (int y = 0; y < h; ++y) {
+      const auto* a = static_cast<const unsigned char*>(prepared->pixels) + y * prepared->pitch;
+      const auto* b = static_cast<const unsigned char*>(reference->pixels) + y * reference->pitch;
+      for (int i = 0; i < w * 4; ++i) difference += std::abs(a[i] - b[i]);
+    }
+    EXPECT_LT(double(difference) / (w * h * 3), 2.0) << "mean difference per channel";
   }
 }
 
@@ -42,6 +56,11 @@ TEST(PreparePicture, ComesOutAtExactlyTheAskedSize) {
 TEST(DecodePicture, RejectsWhatIsNotAJpeg) {
   const unsigned char notJpeg[] = {'B', 'M', 0, 0, 0, 0};
   EXPECT_THROW(platform::decodePicture(notJpeg), platform::Failure);
+  EXPECT_THROW(platform::preparePicture(notJpeg, 10, 10), platform::Failure);
+  // A picture cut short after its header: decoding fails or pads, it must not crash.
+  const auto& art = assets::edition1_jpg;
+  const std::span<const unsigned char> truncated(art.data(), art.size() / 3);
+  EXPECT_NO_FATAL_FAILURE(platform::preparePicture(truncated, 80, 60));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <turbojpeg.h>
+
 #include <span>
 
 #include "platform/sdl_handles.h"
@@ -13,14 +15,15 @@ inline constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_RGB888;
 // Decodes a JPEG at its own size.
 SurfacePtr decodePicture(std::span<const unsigned char> encoded);
 
-// Decodes a JPEG at the smallest of the decoder's M/8 scales that is not
-// smaller than w × h: less memory and work than decoding a large picture whole.
-SurfacePtr decodePictureAtLeast(std::span<const unsigned char> encoded, int w, int h);
+// The smallest of the decoder's M/8 scales at which a pictureW × pictureH
+// picture still covers w × h (or 1/1: never larger than whole).
+tjscalingfactor decodeScaleFor(int pictureW, int pictureH, int w, int h);
 
 // A copy of `picture` stretched to w × h, aspect ratio not kept.
 SurfacePtr stretchPicture(SDL_Surface* picture, int w, int h);
 
-// A JPEG decoded and stretched to exactly w × h.
+// A JPEG decoded at decodeScaleFor() and stretched linearly to exactly w × h,
+// aspect ratio not kept.
 SurfacePtr preparePicture(std::span<const unsigned char> encoded, int w, int h);
 
 }  // namespace platform
