@@ -18,25 +18,6 @@ int fontPoints(const FontDesign& font) {
   return font.points > 0 ? font.points : kDefaultFontPoints;
 }
 
-// Finds and opens every label's font: fontconfig's start-up is slow.
-std::map<std::pair<std::string, int>, FontPtr> openFonts(const FormDesign& design, double scale) {
-  std::map<std::pair<std::string, int>, FontPtr> fonts;
-  const auto dpi = static_cast<unsigned>(std::lround(kDesignDpi * scale));
-  for (const auto& control : design.controls) {
-    if (control.kind != ControlKind::Label) continue;
-    auto key = std::make_pair(std::string(control.font.family), fontPoints(control.font));
-    if (fonts.contains(key)) continue;
-    // A named face falls back to a serif one; the default font is sans-serif.
-    const FontMatch match = control.font.family.empty()
-                                ? findFont(kDefaultFontFamily, "sans-serif", control.font.weight)
-                                : findFont(control.font.family, "serif", control.font.weight);
-    FontPtr opened(TTF_OpenFontDPI(match.file.c_str(), key.second, dpi, dpi));
-    if (!opened) throw Failure("cannot open font " + match.file + ": " + TTF_GetError());
-    fonts.emplace(std::move(key), std::move(opened));
-  }
-  return fonts;
-}
-
 template <typename F>
 auto onWorker(F&& work) {
   return std::async(std::launch::async, std::forward<F>(work));
@@ -52,9 +33,49 @@ TtfLibrary::~TtfLibrary() {
   TTF_Quit();
 }
 
+// Finds and opens every label's font (fontconfig's start-up is slow) and
+// draws the captions the design gives them, which most labels keep.
+FormRenderer::Lettering FormRenderer::prepareLettering(const FormDesign& design, double scale) {
+  Lettering lettering;
+  const auto dpi = static_cast<unsigned>(std::lround(kDesignDpi * scale));
+  for (const auto& control : design.controls) {
+    if (control.kind != ControlKind::Label) continue;
+    auto key = std::make_pair(std::string(control.font.family), fontPoints(control.font));
+    if (lettering.fonts.contains(key)) continue;
+    // A named face falls back to a serif one; the default font is sans-serif.
+    const FontMatch match = control.font.family.empty()
+                                ? findFont(kDefaultFontFamily, "sans-serif", control.font.weight)
+                                : findFont(control.font.family, "serif", control.font.weight);
+    FontPtr opened(TTF_OpenFontDPI(match.file.c_str(), key.second, dpi, dpi));
+    if (!opened) throw Failure("cannot open font " + match.file + ": " + TTF_GetError());
+    lettering.fonts.emplace(std::move(key), std::move(opened));
+  }
+  lettering.captions.resize(design.controls.size());
+  for (ControlId id = 0; id < design.controls.size(); ++id) {
+    const ControlDesign& control = design.controls[id];
+    if (control.kind != ControlKind::Label) continue;
+    std::string text(control.content);
+    lettering.captions[id].image = drawCaption(lettering, control, text);
+    lettering.captions[id].text = std::move(text);
+  }
+  return lettering;
+}
+
+SurfacePtr FormRenderer::drawCaption(const Lettering& lettering, const ControlDesign& control,
+                                     const std::string& text) {
+  if (text.empty()) return nullptr;
+  TTF_Font* font =
+      lettering.fonts.at({std::string(control.font.family), fontPoints(control.font)}).get();
+  const Rgb rgb = decodeColour(control.foreColour);
+  SurfacePtr image(TTF_RenderUTF8_Blended(font, text.c_str(), {rgb.r, rgb.g, rgb.b, 255}));
+  if (!image) throw Failure(std::string("cannot draw text: ") + TTF_GetError());
+  return image;
+}
+
 FormRenderer::FormRenderer(const FormDesign& design, double scale)
-    : design_(design), scale_(scale), captions_(design.controls.size()) {
-  fonts_ = Prepared<Fonts>(onWorker([&design, scale] { return openFonts(design, scale); }));
+    : design_(design), scale_(scale) {
+  lettering_ =
+      Prepared<Lettering>(onWorker([&design, scale] { return prepareLettering(design, scale); }));
   pictures_.resize(design.controls.size());
   for (ControlId id = 0; id < design.controls.size(); ++id) {
     const ControlDesign& c = design.controls[id];
@@ -116,16 +137,11 @@ void FormRenderer::draw(SDL_Surface* target, const FormState& state) {
 
 void FormRenderer::drawLabel(SDL_Surface* target, ControlId id, const std::string& caption) {
   const ControlDesign& control = design_.controls[id];
-  Caption& cached = captions_[id];
-  if (cached.text != caption || (!cached.image && !caption.empty())) {
+  Lettering& lettering = lettering_.get();
+  Caption& cached = lettering.captions[id];
+  if (cached.text != caption) {
+    cached.image = drawCaption(lettering, control, caption);
     cached.text = caption;
-    cached.image.reset();
-    if (caption.empty()) return;
-    TTF_Font* font =
-        fonts_.get().at({std::string(control.font.family), fontPoints(control.font)}).get();
-    const Rgb rgb = decodeColour(control.foreColour);
-    cached.image.reset(TTF_RenderUTF8_Blended(font, caption.c_str(), {rgb.r, rgb.g, rgb.b, 255}));
-    if (!cached.image) throw Failure(std::string("cannot draw text: ") + TTF_GetError());
   }
   if (!cached.image) return;
   const PixelRect rect = pixelRect(control, scale_);

@@ -51,24 +51,28 @@ class FormRenderer {
   void draw(SDL_Surface* target, const FormState& state);
 
  private:
-  using FontKey = std::pair<std::string, int>;
-  using Fonts = std::map<FontKey, FontPtr>;
-
-  bool coveredByPicture(const SDL_Surface* target, const FormState& state) const;
-  void drawLabel(SDL_Surface* target, ControlId id, const std::string& caption);
-
   struct Caption {
     std::string text;
     SurfacePtr image;
   };
+  // The labels' fonts, and each label's caption drawn, ready to blit.
+  struct Lettering {
+    std::map<std::pair<std::string, int>, FontPtr> fonts;
+    std::vector<Caption> captions;
+  };
+
+  static Lettering prepareLettering(const FormDesign& design, double scale);
+  static SurfacePtr drawCaption(const Lettering& lettering, const ControlDesign& control,
+                                const std::string& text);
+  bool coveredByPicture(const SDL_Surface* target, const FormState& state) const;
+  void drawLabel(SDL_Surface* target, ControlId id, const std::string& caption);
 
   const FormDesign& design_;
   double scale_;
   TtfLibrary ttf_;
-  Prepared<Fonts> fonts_;
+  Prepared<Lettering> lettering_;
   Prepared<SurfacePtr> background_;
   std::vector<Prepared<SurfacePtr>> pictures_;
-  std::vector<Caption> captions_;
 };
 
 }  // namespace platform
