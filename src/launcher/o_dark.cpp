@@ -2,18 +2,13 @@
 
 #include "launcher/o_dark_design.h"
 #include "platform/failure.h"
+#include "platform/multimedia_properties.h"
 
 namespace launcher {
 
 using platform::Failure;
 using namespace control;
-
-namespace {
-// Multimedia control automation properties.
-constexpr int kCommand = 23;
-constexpr int kDeviceType = 21;
-constexpr int kFileName = 22;
-}  // namespace
+using namespace platform::mci;
 
 void oDark::load() {
   try {
@@ -31,12 +26,12 @@ void oDark::load() {
 void oDark::playMusic(const std::string& path) {
   runtime_.setProperty(cmpc, kCommand, std::string("close"));
   runtime_.setProperty(cmpc, kDeviceType, std::string("MPEGVideo"));
-  runtime_.setProperty(cmpc, 39, std::int32_t{0});
+  runtime_.setProperty(cmpc, kUpdateInterval, std::int32_t{0});
   runtime_.setProperty(cmpc, kFileName, path);
-  runtime_.setProperty(cmpc, 25, true);
+  runtime_.setProperty(cmpc, kWait, true);
   runtime_.setProperty(cmpc, kCommand, std::string("Open"));
-  runtime_.setProperty(cmpc, 24, true);
-  runtime_.setProperty(cmpc, 25, false);
+  runtime_.setProperty(cmpc, kNotify, true);
+  runtime_.setProperty(cmpc, kWait, false);
   runtime_.setProperty(cmpc, kCommand, std::string("Play"));
 }
 

@@ -1,7 +1,6 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "platform/failure.h"
+#include "platform/ignoring_case.h"
 
 namespace platform {
 
@@ -26,9 +26,7 @@ std::optional<std::filesystem::path> findInDirectory(const std::filesystem::path
   for (const auto& entry : fs::directory_iterator(directory, error)) {
     const std::string candidate = entry.path().filename().string();
     // Several case variants: the first in byte order, so the choice is stable.
-    if (candidate.size() == name.size() &&
-        strncasecmp(candidate.c_str(), name.data(), name.size()) == 0 &&
-        (!found || entry.path() < *found)) {
+    if (sameIgnoringCase(candidate, name) && (!found || entry.path() < *found)) {
       found = entry.path();
     }
   }

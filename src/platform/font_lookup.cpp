@@ -1,11 +1,11 @@
 #include "platform/font_lookup.h"
 
 #include <fontconfig/fontconfig.h>
-#include <strings.h>
 
 #include <memory>
 
 #include "platform/failure.h"
+#include "platform/ignoring_case.h"
 
 namespace platform {
 namespace {
@@ -40,10 +40,7 @@ FontMatch match(std::string_view family, int weight) {
 FontMatch findFont(std::string_view family, std::string_view fallback, int weight) {
   if (!family.empty()) {
     FontMatch m = match(family, weight);
-    if (m.family.size() == family.size() &&
-        strncasecmp(m.family.c_str(), family.data(), family.size()) == 0) {
-      return m;
-    }
+    if (sameIgnoringCase(m.family, family)) return m;
   }
   return match(fallback, weight);
 }

@@ -1,20 +1,12 @@
 #include "platform/multimedia_control.h"
 
-#include <strings.h>
+#include "platform/ignoring_case.h"
+#include "platform/multimedia_properties.h"
 
 namespace platform {
 namespace {
 
-constexpr int kDeviceType = 21;
-constexpr int kFileName = 22;
-constexpr int kCommand = 23;
-constexpr int kNotify = 24;
-constexpr int kWait = 25;
-constexpr int kUpdateInterval = 39;
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
+using namespace mci;
 
 std::string asString(const Variant& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
