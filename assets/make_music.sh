@@ -48,10 +48,10 @@ jingle() {
   local total
   total="$(samples "$total_ms")"
 
-  local notes=() i=0 sum=0 spec freq ms n
-  for spec in "$@"; do
-    freq=${spec%%:*}
-    ms=${spec##*:}
+  local notes=() i=0 sum=0 tone freq ms n
+  for tone in "$@"; do
+    freq=${tone%%:*}
+    ms=${tone##*:}
     n="$(samples "$ms")"
     sum=$((sum + ms))
     # Short attack and release per note so consecutive notes don't click.
