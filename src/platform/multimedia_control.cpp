@@ -60,11 +60,10 @@ void MultimediaControl::setProperty(int dispatchId, const Variant& value) {
     case kUpdateInterval:
       updateInterval_ = asInteger(value);
       break;
-    default: {
-      std::lock_guard lock(mutex_);
-      error_ = "unknown property " + std::to_string(dispatchId);
+    default:
+      // Like every problem, recorded by the worker, which owns error_ while it runs.
+      run([this, dispatchId] { error_ = "unknown property " + std::to_string(dispatchId); });
       break;
-    }
   }
 }
 

@@ -34,12 +34,13 @@ class MultimediaControl {
 
   void setProperty(int dispatchId, const Variant& value);
 
-  // The observers first wait for the commands sent so far.
+  // The settings as written.
   std::string deviceType() const;
   std::string fileName() const;
   std::int32_t updateInterval() const;
   bool notify() const;
   bool wait() const;
+  // These first wait for the commands sent so far.
   bool isOpen() const;
   bool isPlaying() const;
   // The last command's problem, empty after a command that worked.
