@@ -113,12 +113,6 @@ void MultimediaControl::settle() const {
   changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
 }
 
-std::string MultimediaControl::deviceType() const {
-  return deviceType_;
-}
-std::string MultimediaControl::fileName() const {
-  return fileName_;
-}
 std::int32_t MultimediaControl::updateInterval() const {
   return updateInterval_;
 }

@@ -35,8 +35,6 @@ class MultimediaControl {
   void setProperty(int dispatchId, const Variant& value);
 
   // The settings as written.
-  std::string deviceType() const;
-  std::string fileName() const;
   std::int32_t updateInterval() const;
   bool notify() const;
   bool wait() const;

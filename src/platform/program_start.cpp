@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -90,14 +92,14 @@ pid_t spawnDetached(const std::vector<std::string>& argv) {
   return child;
 }
 
-}  // namespace
-
+// Where a bare program name is looked for, in order.
 std::vector<fs::path> programSearchPath(const fs::path& launcherDirectory) {
   std::vector<fs::path> path{launcherDirectory, fs::current_path()};
   for (auto& entry : pathEntries()) path.push_back(std::move(entry));
   return path;
 }
 
+// The program file `name` in the first directory that has it; only regular files count.
 std::optional<fs::path> findProgram(std::string_view name, const std::vector<fs::path>& path) {
   if (name.empty()) return std::nullopt;
   if (name.find('/') != std::string_view::npos) {
@@ -109,6 +111,8 @@ std::optional<fs::path> findProgram(std::string_view name, const std::vector<fs:
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 pid_t startProgram(std::string_view name, int /*showState*/, const fs::path& launcherDirectory) {
   const auto program = findProgram(name, programSearchPath(launcherDirectory));

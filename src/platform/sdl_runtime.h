@@ -41,10 +41,8 @@ class SdlRuntime : public Runtime {
   void handleEvent(const SDL_Event& event);
 
   SDL_Window* window() const { return window_.get(); }
-  double scale() const { return scale_; }
   const FormState& state() const { return state_; }
   const MultimediaControl* multimediaControl(ControlId control) const;
-  bool ended() const { return ended_; }
 
   void setVisible(ControlId control, bool visible) override;
   void setText(ControlId control, std::string text) override;
