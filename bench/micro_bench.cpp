@@ -2,11 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include "assets.h"
+#include "backends/sdl/form_renderer.h"
+#include "backends/sdl/picture.h"
+#include "forms/form_state.h"
 #include "launcher/o_dark_design.h"
-#include "platform/font_lookup.h"
-#include "platform/form_renderer.h"
-#include "platform/form_state.h"
-#include "platform/picture.h"
+#include "os/posix/font_lookup.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ constexpr int kArtHeight = 601;
 
 void prepareArtwork(benchmark::State& state) {
   for (auto _ : state) {
-    platform::SurfacePtr art =
-        platform::preparePicture(assets::edition1_jpg, kArtWidth, kArtHeight);
+    sdl_backend::SurfacePtr art =
+        sdl_backend::preparePicture(assets::edition1_jpg, kArtWidth, kArtHeight);
     benchmark::DoNotOptimize(art);
   }
 }
@@ -26,8 +26,8 @@ BENCHMARK(prepareArtwork)->Unit(benchmark::kMillisecond);
 // What a decoder without scaled decoding has to do.
 void decodeWholeAndStretchArtwork(benchmark::State& state) {
   for (auto _ : state) {
-    const platform::SurfacePtr whole = platform::decodePicture(assets::edition1_jpg);
-    platform::SurfacePtr art = platform::stretchPicture(whole.get(), kArtWidth, kArtHeight);
+    const sdl_backend::SurfacePtr whole = sdl_backend::decodePicture(assets::edition1_jpg);
+    sdl_backend::SurfacePtr art = sdl_backend::stretchPicture(whole.get(), kArtWidth, kArtHeight);
     benchmark::DoNotOptimize(art);
   }
 }
@@ -35,12 +35,12 @@ BENCHMARK(decodeWholeAndStretchArtwork)->Unit(benchmark::kMillisecond);
 
 // A fresh renderer each time: a reused one has its pictures and fonts ready.
 void firstFrame(benchmark::State& state) {
-  const platform::FormDesign& design = launcher::oDarkDesign();
-  const platform::FormState firstEdition(design);
-  const platform::SurfacePtr window(
+  const forms::FormDesign& design = launcher::oDarkDesign();
+  const forms::FormState firstEdition(design);
+  const sdl_backend::SurfacePtr window(
       SDL_CreateRGBSurfaceWithFormat(0, 800, 598, 32, SDL_PIXELFORMAT_RGB888));
   for (auto _ : state) {
-    platform::FormRenderer renderer(design, 1.0);
+    sdl_backend::FormRenderer renderer(design, 1.0);
     renderer.draw(window.get(), firstEdition);
   }
 }
@@ -50,8 +50,8 @@ BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void fontSetUp(benchmark::State& state, const char* family, const char* fallback, int points) {
   TTF_Init();
   for (auto _ : state) {
-    const platform::FontMatch match = platform::findFont(family, fallback);
-    const platform::FontPtr font(TTF_OpenFontDPI(match.file.c_str(), points, 96, 96));
+    const forms::FontMatch match = os::findFont(family, fallback);
+    const forms::FontPtr font(TTF_OpenFontDPI(match.file.c_str(), points, 96, 96));
     if (!font) {
       state.SkipWithError(TTF_GetError());
       break;

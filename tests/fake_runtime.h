@@ -1,23 +1,24 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/form_state.h"
-#include "platform/runtime.h"
+#include "forms/failure.h"
+#include "forms/form_state.h"
+#include "forms/runtime.h"
 
 namespace testing_support {
 
 // A runtime that records what a form asks of it. Any service can be made to
 // fail by naming it in failOn (for property writes: "setProperty#N" fails
 // the N-th write, counting from 1).
-class FakeRuntime : public platform::Runtime {
+class FakeRuntime : public forms::Runtime {
  public:
   struct PropertyWrite {
-    platform::ControlId control;
+    forms::ControlId control;
     int dispatchId;
-    platform::Variant value;
+    forms::Variant value;
     bool operator==(const PropertyWrite&) const = default;
   };
   struct Start {
@@ -30,34 +31,34 @@ class FakeRuntime : public platform::Runtime {
     std::string title;
   };
 
-  explicit FakeRuntime(const platform::FormDesign& design) : state(design) {}
+  explicit FakeRuntime(const forms::FormDesign& design) : state(design) {}
 
-  void setVisible(platform::ControlId c, bool v) override {
+  void setVisible(forms::ControlId c, bool v) override {
     maybeFail("setVisible");
     state[c].visible = v;
   }
-  void setText(platform::ControlId c, std::string t) override {
+  void setText(forms::ControlId c, std::string t) override {
     maybeFail("setText");
     state[c].text = std::move(t);
   }
-  std::string text(platform::ControlId c) const override { return state[c].text; }
-  void setProperty(platform::ControlId c, int id, platform::Variant v) override {
+  std::string text(forms::ControlId c) const override { return state[c].text; }
+  void setProperty(forms::ControlId c, int id, forms::Variant v) override {
     writes.push_back({c, id, std::move(v)});
     maybeFail("setProperty#" + std::to_string(writes.size()));
   }
   std::string launcherDirectory() const override {
-    if (failOn == "launcherDirectory") throw platform::Failure("launcherDirectory");
+    if (failOn == "launcherDirectory") throw forms::Failure("launcherDirectory");
     return directory;
   }
   void probeFile(std::string_view name) override {
     probes.emplace_back(name);
     maybeFail("probeFile");
-    if (!installed) throw platform::Failure("missing");
+    if (!installed) throw forms::Failure("missing");
   }
   std::int64_t startProgram(std::string_view commandLine, int showState) override {
     starts.push_back({std::string(commandLine), showState});
-    if (missingPrograms.find(std::string(commandLine) + ";") != std::string::npos) {
-      throw platform::Failure("cannot start");
+    if (missingPrograms.contains(std::string(commandLine))) {
+      throw forms::Failure("cannot start");
     }
     return 42;
   }
@@ -68,11 +69,11 @@ class FakeRuntime : public platform::Runtime {
   void unloadWindow() override { unloaded = true; }
   void end() override { ended = true; }
 
-  platform::FormState state;
+  forms::FormState state;
   std::string directory = "/games/dvremar";
   bool installed = true;
   std::string failOn;
-  std::string missingPrograms;  // "a.exe;b.exe;"
+  std::set<std::string> missingPrograms;  // by exact command line
   std::vector<std::string> probes;
   std::vector<PropertyWrite> writes;
   std::vector<Start> starts;
@@ -82,7 +83,7 @@ class FakeRuntime : public platform::Runtime {
 
  private:
   void maybeFail(const std::string& service) {
-    if (failOn == service) throw platform::Failure(service);
+    if (failOn == service) throw forms::Failure(service);
   }
 };
 

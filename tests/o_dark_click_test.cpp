@@ -12,9 +12,9 @@ using namespace launcher::control;
 
 struct CommandCase {
   const char* what;
-  platform::ControlId label;
+  forms::ControlId label;
   bool secondEdition;
-  std::string missing;  // programs that cannot be started, "a.exe;b.exe;"
+  const char* missing;  // the program that cannot be started, or ""
   std::string started;  // empty: nothing started
   std::string prompt;   // empty: no message box
   std::string title;
@@ -24,17 +24,17 @@ struct CommandCase {
 const CommandCase kCommands[] = {
     {"play first", Label1, false, "", "dvremar.exe", "", "", true},
     {"play second", Label1, true, "", "dvremar2.exe", "", "", true},
-    {"play missing", Label1, false, "dvremar.exe;", "dvremar.exe", "Couldn't launch dvremar.exe",
+    {"play missing", Label1, false, "dvremar.exe", "dvremar.exe", "Couldn't launch dvremar.exe",
      "DvRemar Executable Error", false},
-    {"play second missing", Label1, true, "dvremar2.exe;", "dvremar2.exe",
+    {"play second missing", Label1, true, "dvremar2.exe", "dvremar2.exe",
      "Couldn't launch dvremar2.exe", "DvRemar Executable Error", false},
     {"configure", Label2, false, "", "dvconfig.exe", "", "", false},
     {"configure second", Label2, true, "", "dvconfig.exe", "", "", false},
-    {"configure missing", Label2, false, "dvconfig.exe;", "dvconfig.exe",
+    {"configure missing", Label2, false, "dvconfig.exe", "dvconfig.exe",
      "Couldn't launch dvconfig.exe", "DvRemar Config Executable Error", false},
     {"update", Label4, false, "", "dvupdate.exe", "", "", false},
-    {"update missing", Label4, true, "dvupdate.exe;", "dvupdate.exe",
-     "Couldn't launch dvupdate.exe", "DvRemar Update Executable Error", false},
+    {"update missing", Label4, true, "dvupdate.exe", "dvupdate.exe", "Couldn't launch dvupdate.exe",
+     "DvRemar Update Executable Error", false},
     {"exit", Label5, false, "", "", "", "", true},
     {"edition caption", Label3, false, "", "", "", "", false},
 };
@@ -44,7 +44,7 @@ TEST(oDarkCommands, EachLabelDoesWhatItSays) {
     SCOPED_TRACE(c.what);
     FakeRuntime rt(launcher::oDarkDesign());
     rt.installed = !c.secondEdition;
-    rt.missingPrograms = c.missing;
+    if (*c.missing) rt.missingPrograms.insert(c.missing);
     oDark form(rt);
     form.load();
     const auto before = rt.state;
@@ -83,7 +83,7 @@ TEST(oDarkCommands, PlayGameStartsWhateverText1Holds) {
   oDark form(rt);
   form.load();
   rt.state[Text1].text = "other.exe";
-  rt.missingPrograms = "other.exe;";
+  rt.missingPrograms.insert("other.exe");
   form.click(Label1);
   EXPECT_EQ(rt.starts.at(0).commandLine, "other.exe");
   EXPECT_EQ(rt.boxes.at(0).prompt, "Couldn't launch other.exe");

@@ -6,8 +6,8 @@
 
 namespace {
 
+using forms::Variant;
 using launcher::oDark;
-using platform::Variant;
 using testing_support::FakeRuntime;
 using namespace launcher::control;
 using Write = FakeRuntime::PropertyWrite;
@@ -68,7 +68,7 @@ TEST(oDarkLoad, FailureAtEachFirstEditionStepGivesSecondEdition) {
     if (failOn == "launcherDirectory") {
       // A directory that cannot be found fails both editions' music paths:
       // the second-edition set-up has no failure handler of its own.
-      EXPECT_THROW(oDark(rt).load(), platform::Failure);
+      EXPECT_THROW(oDark(rt).load(), forms::Failure);
       expectSecondEdition(rt);
       continue;
     }

@@ -9,9 +9,9 @@
 #include <iostream>
 #include <string>
 
+#include "backends/sdl/sdl_runtime.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
-#include "platform/sdl_runtime.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || (std::string(argv[1]) != "1" && std::string(argv[1]) != "2")) {
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     if (argv[1][0] == '1') std::ofstream(game / "dvremar.exe") << "MZ";
     std::filesystem::current_path(game);
 
-    platform::SdlRuntime runtime(launcher::oDarkDesign());
+    sdl_backend::SdlRuntime runtime(launcher::oDarkDesign());
     launcher::oDark form(runtime);
     runtime.start(form);
     const int saved = IMG_SavePNG(SDL_GetWindowSurface(runtime.window()), out.c_str());

@@ -1,14 +1,14 @@
 #include "launcher/o_dark.h"
 
+#include "forms/failure.h"
+#include "forms/multimedia_properties.h"
 #include "launcher/o_dark_design.h"
-#include "platform/failure.h"
-#include "platform/multimedia_properties.h"
 
 namespace launcher {
 
-using platform::Failure;
+using forms::Failure;
 using namespace control;
-using namespace platform::mci;
+using namespace forms::mci;
 
 void oDark::load() {
   try {
@@ -35,7 +35,7 @@ void oDark::playMusic(const std::string& path) {
   runtime_.setProperty(cmpc, kCommand, std::string("Play"));
 }
 
-void oDark::click(platform::ControlId control) {
+void oDark::click(forms::ControlId control) {
   switch (control) {
     case Label1:
       playGame();
@@ -58,10 +58,10 @@ void oDark::click(platform::ControlId control) {
 // Play Game: start the edition's game, and the launcher's work is done.
 void oDark::playGame() {
   try {
-    runtime_.startProgram(runtime_.text(Text1), platform::kShowMinimized);
+    runtime_.startProgram(runtime_.text(Text1), forms::kShowMinimized);
     runtime_.end();
   } catch (const Failure&) {
-    runtime_.messageBox("Couldn't launch " + runtime_.text(Text1), platform::kOkOnly,
+    runtime_.messageBox("Couldn't launch " + runtime_.text(Text1), forms::kOkOnly,
                         "DvRemar Executable Error");
   }
 }
@@ -69,9 +69,9 @@ void oDark::playGame() {
 // Configure Game and Update Game: the launcher stays open and the music goes on.
 void oDark::startTool(const std::string& program, const std::string& errorTitle) {
   try {
-    runtime_.startProgram(program, platform::kShowMinimized);
+    runtime_.startProgram(program, forms::kShowMinimized);
   } catch (const Failure&) {
-    runtime_.messageBox("Couldn't launch " + program, platform::kOkOnly, errorTitle);
+    runtime_.messageBox("Couldn't launch " + program, forms::kOkOnly, errorTitle);
   }
 }
 

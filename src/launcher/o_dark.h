@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "platform/runtime.h"
+#include "forms/runtime.h"
 
 namespace launcher {
 
 // The launcher window's handlers: start-up picks the installed edition and
 // starts its music; the labels are the commands.
-class oDark : public platform::FormEvents {
+class oDark : public forms::FormEvents {
  public:
-  explicit oDark(platform::Runtime& runtime) : runtime_(runtime) {}
+  explicit oDark(forms::Runtime& runtime) : runtime_(runtime) {}
 
   void load() override;
-  void click(platform::ControlId control) override;
+  void click(forms::ControlId control) override;
 
  private:
   void playMusic(const std::string& path);
@@ -21,7 +21,7 @@ class oDark : public platform::FormEvents {
   void startTool(const std::string& program, const std::string& errorTitle);
   void exitLauncher();
 
-  platform::Runtime& runtime_;
+  forms::Runtime& runtime_;
 };
 
 }  // namespace launcher

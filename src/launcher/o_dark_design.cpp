@@ -7,17 +7,17 @@
 namespace launcher {
 namespace {
 
-using platform::ControlDesign;
-using platform::ControlKind;
-using platform::FontDesign;
+using forms::ControlDesign;
+using forms::ControlKind;
+using forms::FontDesign;
 
 constexpr FontDesign kMenuFont{"Sylfaen", 12, 400};
-constexpr platform::ColourValue kActiveBorder = 0x8000000A;  // system colour 10
-constexpr platform::ColourValue kEditionBlue = 0x00C00000;   // RGB(0, 0, 192)
+constexpr forms::ColourValue kActiveBorder = 0x8000000A;  // system colour 10
+constexpr forms::ColourValue kEditionBlue = 0x00C00000;   // RGB(0, 0, 192)
 
 }  // namespace
 
-const platform::FormDesign& oDarkDesign() {
+const forms::FormDesign& oDarkDesign() {
   // clang-format off
   static const std::array<ControlDesign, 8> controls{{
       // name     kind                           left   top width height visible content         picture              font       colour        tab
@@ -31,7 +31,7 @@ const platform::FormDesign& oDarkDesign() {
       {"Image1", ControlKind::Picture,              0,    0, 12015, 9015, true, "",               assets::edition1_jpg, {},        0,            -1},
   }};
   // clang-format on
-  static const platform::FormDesign design{
+  static const forms::FormDesign design{
       .name = "oDark",
       .title = "z",
       .clientWidth = 12000,

@@ -1,0 +1,186 @@
+#include "backends/sdl/picture.h"
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstddef>
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/failure.h"
+
+namespace sdl_backend {
+namespace {
+
+struct DecoderDeleter {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+using DecoderPtr = std::unique_ptr<void, DecoderDeleter>;
+
+// XRGB8888 in a little-endian word is B, G, R, X in memory.
+static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN);
+constexpr int kBytesPerPixel = 4;
+
+SurfacePtr newPicture(int w, int h) {
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPictureFormat));
+  if (!out) throw Failure(std::string("out of memory for a picture: ") + SDL_GetError());
+  return out;
+}
+
+// libjpeg reports fatal errors through a callback that must not return.
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf escape;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void escapeFromJpeg(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  info->err->format_message(info, errors->message);
+  std::longjmp(errors->escape, 1);
+}
+
+// Source positions of a linear stretch: for each destination index, the
+// first of the two source samples and the weight (0..256) of the second.
+struct Taps {
+  std::vector<int> first;
+  std::vector<int> weight;
+};
+
+Taps linearTaps(int from, int to) {
+  Taps taps{std::vector<int>(static_cast<std::size_t>(to)),
+            std::vector<int>(static_cast<std::size_t>(to))};
+  for (int i = 0; i < to; ++i) {
+    // Pixel centres map onto pixel centres.
+    const double at = std::max(0.0, (i + 0.5) * from / to - 0.5);
+    const int first = std::min(static_cast<int>(at), from - 1);
+    taps.first[static_cast<std::size_t>(i)] = first;
+    taps.weight[static_cast<std::size_t>(i)] =
+        first + 1 < from ? static_cast<int>((at - first) * 256 + 0.5) : 0;
+  }
+  return taps;
+}
+
+void blendRows(const unsigned char* upper, const unsigned char* lower, int rowWeight,
+               const Taps& columns, unsigned char* out, int w, int sourceW) {
+  for (int x = 0; x < w; ++x) {
+    const int first = columns.first[static_cast<std::size_t>(x)];
+    const int second = std::min(first + 1, sourceW - 1);
+    const int weight = columns.weight[static_cast<std::size_t>(x)];
+    for (int c = 0; c < kBytesPerPixel; ++c) {
+      const int a = upper[first * kBytesPerPixel + c] * (256 - weight) +
+                    upper[second * kBytesPerPixel + c] * weight;
+      const int b = lower[first * kBytesPerPixel + c] * (256 - weight) +
+                    lower[second * kBytesPerPixel + c] * weight;
+      out[x * kBytesPerPixel + c] =
+          static_cast<unsigned char>((a * (256 - rowWeight) + b * rowWeight + 32768) >> 16);
+    }
+  }
+}
+
+// A damaged picture decodes as far as it can, silently: it is ours, embedded.
+void ignoreJpegMessage(j_common_ptr) {}
+
+}  // namespace
+
+tjscalingfactor decodeScaleFor(int pictureW, int pictureH, int w, int h) {
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  tjscalingfactor best{1, 1};
+  for (int i = 0; i < count; ++i) {
+    const tjscalingfactor f = factors[i];
+    if (TJSCALED(pictureW, f) < w || TJSCALED(pictureH, f) < h) continue;
+    if (f.num * best.denom < best.num * f.denom) best = f;
+  }
+  return best;
+}
+
+SurfacePtr decodePicture(std::span<const unsigned char> encoded) {
+  DecoderPtr decoder(tjInitDecompress());
+  if (!decoder) throw Failure("cannot start the picture decoder");
+  const auto size = static_cast<unsigned long>(encoded.size());
+  int w = 0, h = 0, subsampling = 0, colourspace = 0;
+  if (tjDecompressHeader3(decoder.get(), encoded.data(), size, &w, &h, &subsampling,
+                          &colourspace) != 0) {
+    throw Failure(std::string("not a picture: ") + tjGetErrorStr2(decoder.get()));
+  }
+  SurfacePtr out = newPicture(w, h);
+  if (tjDecompress2(decoder.get(), encoded.data(), size, static_cast<unsigned char*>(out->pixels),
+                    w, out->pitch, h, TJPF_BGRX, 0) != 0 &&
+      tjGetErrorCode(decoder.get()) == TJERR_FATAL) {
+    throw Failure(std::string("cannot decode picture: ") + tjGetErrorStr2(decoder.get()));
+  }
+  return out;
+}
+
+SurfacePtr stretchPicture(SDL_Surface* picture, int w, int h) {
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, picture->format->format));
+  if (!out || SDL_SoftStretchLinear(picture, nullptr, out.get(), nullptr) != 0) {
+    throw Failure(std::string("cannot stretch picture: ") + SDL_GetError());
+  }
+  return out;
+}
+
+// Row by row: the decoded picture is never held whole, only the two source
+// rows the current destination row blends. At start-up, fresh memory costs
+// more than the decoding itself.
+SurfacePtr preparePicture(std::span<const unsigned char> encoded, int w, int h) {
+  SurfacePtr out = newPicture(w, h);
+  jpeg_decompress_struct info{};
+  JpegErrors errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = escapeFromJpeg;
+  errors.manager.output_message = ignoreJpegMessage;
+  std::vector<unsigned char> upper, lower;
+  Taps rows, columns;
+  if (setjmp(errors.escape) != 0) {
+    jpeg_destroy_decompress(&info);
+    throw Failure(std::string("cannot decode picture: ") + errors.message);
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, encoded.data(), static_cast<unsigned long>(encoded.size()));
+  jpeg_read_header(&info, TRUE);
+  const tjscalingfactor scale =
+      decodeScaleFor(static_cast<int>(info.image_width), static_cast<int>(info.image_height), w, h);
+  info.scale_num = static_cast<unsigned>(scale.num);
+  info.scale_denom = static_cast<unsigned>(scale.denom);
+  info.out_color_space = JCS_EXT_BGRX;
+  jpeg_start_decompress(&info);
+  const int sourceW = static_cast<int>(info.output_width);
+  const int sourceH = static_cast<int>(info.output_height);
+  upper.resize(static_cast<std::size_t>(sourceW) * kBytesPerPixel);
+  lower.resize(upper.size());
+  rows = linearTaps(sourceH, h);
+  columns = linearTaps(sourceW, w);
+
+  int upperRow = -1, lowerRow = -1;  // source rows held in upper and lower
+  auto readRow = [&] {
+    std::swap(upper, lower);
+    upperRow = lowerRow;
+    JSAMPROW row = lower.data();
+    jpeg_read_scanlines(&info, &row, 1);
+    lowerRow = static_cast<int>(info.output_scanline) - 1;
+  };
+  for (int y = 0; y < h; ++y) {
+    const int first = rows.first[static_cast<std::size_t>(y)];
+    const int second = std::min(first + 1, sourceH - 1);
+    while (lowerRow < second) readRow();
+    if (upperRow != first) upper = lower;  // only at the last row: first == second
+    blendRows(upper.data(), lower.data(), rows.weight[static_cast<std::size_t>(y)], columns,
+              static_cast<unsigned char*>(out->pixels) + y * out->pitch, w, sourceW);
+  }
+  // The rows below the last one used are never decoded.
+  jpeg_abort_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return out;
+}
+
+}  // namespace sdl_backend

@@ -1,0 +1,208 @@
+#include "backends/sdl/sdl_runtime.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include "backends/sdl/mixer_music_device.h"
+#include "forms/failure.h"
+#include "forms/geometry.h"
+#include "forms/hit_test.h"
+#include "os/posix/files.h"
+#include "os/posix/program_start.h"
+
+namespace sdl_backend {
+namespace {
+
+constexpr const char* kNoDisplay = "no display available (set DISPLAY or WAYLAND_DISPLAY)";
+
+// SDL quietly falls back to an invisible window when there is no display;
+// only an explicit request may choose one.
+bool isHeadlessDriver(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+double displayScale() {
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) return 1.0;
+  return scaleForDpi(dpi);
+}
+
+bool videoDriverChosen() {
+  return std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+}  // namespace
+
+// Also keeps the video back-ends from printing complaints of their own.
+DisplayNamed::DisplayNamed() {
+  if (!videoDriverChosen() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    throw Failure(kNoDisplay);
+  }
+}
+
+SdlVideo::SdlVideo() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    throw Failure(std::string("no display available (") + SDL_GetError() + ")");
+  }
+  if (!videoDriverChosen() && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    throw Failure(kNoDisplay);
+  }
+}
+
+SdlVideo::~SdlVideo() {
+  SDL_Quit();
+}
+
+SdlRuntime::SdlRuntime(const FormDesign& design)
+    : design_(design), renderer_(std::make_unique<FormRenderer>(design, 1.0)), state_(design) {}
+
+SdlRuntime::~SdlRuntime() {
+  multimedia_.clear();
+  renderer_.reset();
+  window_.reset();
+}
+
+void SdlRuntime::start(FormEvents& form) {
+  form_ = &form;
+  scale_ = displayScale();
+  if (scale_ != renderer_->scale()) renderer_ = std::make_unique<FormRenderer>(design_, scale_);
+  const std::string title(design_.title);
+  window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 toPixels(design_.clientWidth, scale_),
+                                 toPixels(design_.clientHeight, scale_),
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+  if (!window_) throw Failure(std::string("cannot create the window: ") + SDL_GetError());
+  if (!design_.icon.empty()) {
+    SurfacePtr icon(
+        SDL_LoadBMP_RW(SDL_RWFromConstMem(design_.icon.data(), int(design_.icon.size())), 1));
+    if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
+  }
+  form.load();
+  if (ended_) return;
+  present();
+  SDL_ShowWindow(window_.get());
+}
+
+void SdlRuntime::runEventLoop() {
+  SDL_Event event;
+  while (!ended_) {
+    if (SDL_WaitEvent(&event) == 0) throw Failure(std::string("event wait: ") + SDL_GetError());
+    handleEvent(event);
+  }
+}
+
+void SdlRuntime::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      unloadWindow();
+      end();
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      onButton(event.button);
+      break;
+    default:
+      break;
+  }
+  if (dirty_ && !ended_) present();
+}
+
+void SdlRuntime::onButton(const SDL_MouseButtonEvent& button) {
+  if (button.button != SDL_BUTTON_LEFT) return;
+  const auto target = controlAt(design_, state_, button.x, button.y, scale_);
+  if (button.type == SDL_MOUSEBUTTONDOWN) {
+    pressed_ = target;
+    return;
+  }
+  const auto pressed = std::exchange(pressed_, std::nullopt);
+  if (target && target == pressed && design_.controls[*target].kind == ControlKind::Label) {
+    form_->click(*target);
+  }
+}
+
+void SdlRuntime::present() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface) throw Failure(std::string("no window surface: ") + SDL_GetError());
+  if (dirty_) {
+    renderer_->draw(surface, state_);
+    dirty_ = false;
+  }
+  SDL_UpdateWindowSurface(window_.get());
+}
+
+const forms::MultimediaControl* SdlRuntime::multimediaControl(ControlId control) const {
+  const auto it = multimedia_.find(control);
+  return it == multimedia_.end() ? nullptr : &it->second;
+}
+
+void SdlRuntime::setVisible(ControlId control, bool visible) {
+  state_[control].visible = visible;
+  dirty_ = true;
+}
+
+void SdlRuntime::setText(ControlId control, std::string text) {
+  state_[control].text = std::move(text);
+  dirty_ = true;
+}
+
+std::string SdlRuntime::text(ControlId control) const {
+  return state_[control].text;
+}
+
+void SdlRuntime::setProperty(ControlId control, int dispatchId, Variant value) {
+  if (design_.controls[control].kind != ControlKind::MultimediaControl) {
+    throw Failure("object doesn't support property " + std::to_string(dispatchId));
+  }
+  auto it = multimedia_.find(control);
+  if (it == multimedia_.end()) {
+    it = multimedia_.try_emplace(control, std::make_unique<MixerMusicDevice>()).first;
+  }
+  it->second.setProperty(dispatchId, value);
+}
+
+std::string SdlRuntime::launcherDirectory() const {
+  return os::launcherDirectory();
+}
+
+void SdlRuntime::probeFile(std::string_view name) {
+  os::probeFile(name);
+}
+
+std::int64_t SdlRuntime::startProgram(std::string_view commandLine, int showState) {
+  return os::startProgram(commandLine, showState, os::launcherDirectory());
+}
+
+int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string_view title) {
+  const std::string t(title), p(prompt);
+  // Modal over the window; where no box can be shown the message still reaches someone.
+  if (SDL_ShowSimpleMessageBox(0, t.c_str(), p.c_str(), window_.get()) != 0) {
+    std::cerr << t << ": " << p << '\n';
+  }
+  // Clicks on the window while the box was up wait in SDL's queue: they must
+  // not run a command now that it is closed.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+  pressed_.reset();
+  return 1;  // OK, the only button
+}
+
+void SdlRuntime::unloadWindow() {
+  if (window_) SDL_HideWindow(window_.get());
+}
+
+void SdlRuntime::end() {
+  ended_ = true;
+  multimedia_.clear();  // the music stops with the program
+}
+
+}  // namespace sdl_backend

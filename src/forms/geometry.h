@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cmath>
+
+#include "forms/form_design.h"
+
+namespace forms {
+
+inline constexpr int kTwipsPerPixelAt96Dpi = 15;
+inline constexpr double kDesignDpi = 96.0;
+
+// How much the whole window grows on a display of `dpi` dots per inch: only
+// on clearly high-DPI displays, in quarter steps, so that ordinary ones
+// (whose reported DPI is often a little off 96) keep the exact design pixels.
+inline double scaleForDpi(double dpi) {
+  if (!(dpi >= 1.25 * kDesignDpi)) return 1.0;
+  return std::round(dpi / kDesignDpi * 4.0) / 4.0;
+}
+
+struct PixelRect {
+  int x, y, w, h;
+  bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+// Twips to pixels at 96 DPI times `scale` (1 on an ordinary display).
+inline int toPixels(int twips, double scale) {
+  return static_cast<int>(std::lround(twips * scale / kTwipsPerPixelAt96Dpi));
+}
+
+inline PixelRect pixelRect(const ControlDesign& c, double scale) {
+  return {toPixels(c.left, scale), toPixels(c.top, scale), toPixels(c.width, scale),
+          toPixels(c.height, scale)};
+}
+
+}  // namespace forms

@@ -1,0 +1,192 @@
+#include "forms/multimedia_control.h"
+
+#include <cstdlib>
+
+#include "forms/ignoring_case.h"
+#include "forms/multimedia_properties.h"
+
+namespace forms {
+namespace {
+
+using namespace mci;
+
+std::string asString(const Variant& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
+  return std::get<bool>(v) ? "-1" : "0";
+}
+
+std::int32_t asInteger(const Variant& v) {
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0;
+  return static_cast<std::int32_t>(std::strtol(std::get<std::string>(v).c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+MultimediaControl::MultimediaControl(std::unique_ptr<MusicDevice> device)
+    : device_(std::move(device)), worker_([this] { workerLoop(); }) {}
+
+MultimediaControl::~MultimediaControl() {
+  run([this] {
+    close();
+    device_->release();
+  });
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+void MultimediaControl::setProperty(int dispatchId, const Variant& value) {
+  switch (dispatchId) {
+    case kDeviceType:
+      deviceType_ = asString(value);
+      break;
+    case kFileName:
+      fileName_ = asString(value);
+      break;
+    case kCommand:
+      command(asString(value));
+      break;
+    case kNotify:
+      notify_ = asInteger(value) != 0;
+      break;
+    case kWait:
+      wait_ = asInteger(value) != 0;
+      break;
+    case kUpdateInterval:
+      updateInterval_ = asInteger(value);
+      break;
+    default:
+      // Like every problem, recorded in order with the commands.
+      run([this, dispatchId] { recordError("unknown property " + std::to_string(dispatchId)); });
+      break;
+  }
+}
+
+void MultimediaControl::command(std::string_view name) {
+  std::function<void()> work;
+  if (sameIgnoringCase(name, "open")) {
+    work = [this, type = deviceType_, file = fileName_] { open(type, file); };
+  } else if (sameIgnoringCase(name, "play")) {
+    work = [this] { play(); };
+  } else if (sameIgnoringCase(name, "close")) {
+    work = [this] { close(); };
+  } else {
+    work = [this, unknown = std::string(name)] { recordError("unknown command " + unknown); };
+  }
+  run([this, work = std::move(work)] {
+    recordError({});
+    work();
+  });
+}
+
+void MultimediaControl::recordError(std::string message) {
+  std::lock_guard lock(mutex_);
+  error_ = std::move(message);
+}
+
+void MultimediaControl::run(std::function<void()> work) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(work));
+  }
+  changed_.notify_all();
+}
+
+void MultimediaControl::workerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    auto work = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    work();
+    lock.lock();
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+void MultimediaControl::settle() const {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+std::int32_t MultimediaControl::updateInterval() const {
+  return updateInterval_;
+}
+bool MultimediaControl::notify() const {
+  return notify_;
+}
+bool MultimediaControl::wait() const {
+  return wait_;
+}
+
+bool MultimediaControl::isOpen() const {
+  settle();
+  return !openFile_.empty();
+}
+
+bool MultimediaControl::isPlaying() const {
+  settle();
+  return playing_;
+}
+
+std::string MultimediaControl::error() const {
+  settle();
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
+// On whichever thread the device reports from: the device work itself is
+// handed over to the worker.
+void MultimediaControl::onFinished() {
+  playing_ = false;
+  run([this] {
+    if (!playing_) device_->release();
+  });
+}
+
+void MultimediaControl::open(const std::string& deviceType, const std::string& fileName) {
+  close();
+  if (!sameIgnoringCase(deviceType, "MPEGVideo")) {
+    recordError("unsupported device type " + deviceType);
+    return;
+  }
+  openFile_ = fileName;
+  if (auto problem = device_->load(openFile_); !problem.empty()) {
+    recordError(std::move(problem));
+    openFile_.clear();
+  }
+}
+
+void MultimediaControl::play() {
+  if (openFile_.empty()) {
+    recordError("nothing open to play");
+    return;
+  }
+  // After a played theme the device was let go: take it again.
+  if (auto problem = device_->load(openFile_); !problem.empty()) {
+    recordError(std::move(problem));
+    return;
+  }
+  playing_ = true;
+  if (auto problem = device_->play([this] { onFinished(); }); !problem.empty()) {
+    playing_ = false;
+    recordError(std::move(problem));
+  }
+}
+
+void MultimediaControl::close() {
+  openFile_.clear();
+  playing_ = false;
+  device_->unload();
+}
+
+}  // namespace forms

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "forms/music_device.h"
+#include "forms/runtime.h"
+
+namespace forms {
+
+// The hidden music player, driven by automation property writes:
+//   21 device type, 22 file name, 23 command ("Open", "Play", "Close", any
+//   letter case), 39 status update interval in ms (0: none), 24 notify when a
+//   command completes, 25 wait for a command to complete.
+// Commands run in order on the control's own thread: an audio device can take
+// long to answer, and the window must not wait for it. Playback problems (no
+// audio device, a missing or undecodable file) are recorded in error() and
+// never raised: whether music plays must not change what the program does.
+// Once the music has played out, the audio device is let go, so that an idle
+// program wakes up for nothing; the file stays open and plays again on "Play".
+//
+// Threads: the settings (deviceType_ .. wait_) belong to the thread that writes
+// the properties. The queue, busy_, stopping_ and error_ are shared and read or
+// written under mutex_. openFile_, playing_'s writes and the device belong to
+// the worker; observers read them once the worker has settled.
+class MultimediaControl {
+ public:
+  explicit MultimediaControl(std::unique_ptr<MusicDevice> device);
+  ~MultimediaControl();
+  MultimediaControl(const MultimediaControl&) = delete;
+  MultimediaControl& operator=(const MultimediaControl&) = delete;
+
+  void setProperty(int dispatchId, const Variant& value);
+
+  // The settings as written.
+  std::int32_t updateInterval() const;
+  bool notify() const;
+  bool wait() const;
+  // These first wait for the commands sent so far.
+  bool isOpen() const;
+  bool isPlaying() const;
+  // The last command's problem, empty after a command that worked.
+  std::string error() const;
+
+ private:
+  void command(std::string_view name);
+  void run(std::function<void()> work);
+  void settle() const;
+  void workerLoop();
+  void recordError(std::string message);
+
+  // Device work, on the worker thread only.
+  void open(const std::string& deviceType, const std::string& fileName);
+  void play();
+  void close();
+  void onFinished();
+
+  std::string deviceType_;
+  std::string fileName_;
+  std::int32_t updateInterval_ = 0;
+  bool notify_ = false;
+  bool wait_ = false;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::deque<std::function<void()>> queue_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::string error_;
+
+  std::string openFile_;  // empty: closed
+  std::atomic<bool> playing_ = false;
+  std::unique_ptr<MusicDevice> device_;
+
+  std::thread worker_;
+};
+
+}  // namespace forms

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// The entry `name` in `directory`: the exact name if it exists, otherwise one
+// that differs only in letter case (folders copied from Windows media hold
+// "DVREMAR.EXE"). Names containing a separator are taken as they are.
+std::optional<std::filesystem::path> findInDirectory(const std::filesystem::path& directory,
+                                                     std::string_view name);
+
+// Opens `name` for reading, relative to the working directory (letter case
+// aside), and closes it at once. Throws Failure unless it is a readable
+// regular file.
+void probeFile(std::string_view name);
+
+// The directory part of an absolute path: no trailing separator except at
+// the root ("/usr/bin/x" -> "/usr/bin", "/x" -> "/").
+std::string directoryOf(std::string_view path);
+
+// The directory of the running executable.
+std::string launcherDirectory();
+
+}  // namespace os

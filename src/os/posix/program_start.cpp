@@ -1,0 +1,130 @@
+#include "os/posix/program_start.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "forms/failure.h"
+#include "os/posix/files.h"
+
+extern char** environ;
+
+namespace os {
+
+using forms::Failure;
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isRegularFile(const fs::path& p) {
+  std::error_code error;
+  return fs::is_regular_file(p, error);
+}
+
+bool isWindowsProgram(const fs::path& program) {
+  char magic[2] = {};
+  std::ifstream in(program, std::ios::binary);
+  return in.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
+}
+
+std::vector<fs::path> pathEntries() {
+  std::vector<fs::path> entries;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const auto colon = rest.find(':');
+    const auto entry = rest.substr(0, colon);
+    entries.emplace_back(entry.empty() ? "." : entry);  // an empty entry means "here"
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return entries;
+}
+
+std::optional<fs::path> findWine() {
+  for (const auto& dir : pathEntries()) {
+    const fs::path wine = dir / "wine";
+    if (isRegularFile(wine) && ::access(wine.c_str(), X_OK) == 0) return wine;
+  }
+  return std::nullopt;
+}
+
+// Waits for one started child in the background, so that it leaves no zombie.
+// Only our own children are reaped: other parts of the process (a message
+// box, say) wait for theirs themselves.
+void reapWhenDone(pid_t child) {
+  std::thread([child] {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+pid_t spawnDetached(const std::vector<std::string>& argv) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t noSignals;
+  sigemptyset(&noSignals);
+  sigset_t defaults;
+  sigfillset(&defaults);
+  posix_spawnattr_setsigmask(&attributes, &noSignals);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  // Its own session: closing the launcher's terminal must not take the game down.
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  pid_t child = 0;
+  const int error = ::posix_spawn(&child, args[0], nullptr, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) throw Failure("cannot start " + argv.back() + ": " + std::strerror(error));
+  reapWhenDone(child);
+  return child;
+}
+
+// Where a bare program name is looked for, in order.
+std::vector<fs::path> programSearchPath(const fs::path& launcherDirectory) {
+  std::vector<fs::path> path{launcherDirectory, fs::current_path()};
+  for (auto& entry : pathEntries()) path.push_back(std::move(entry));
+  return path;
+}
+
+// The program file `name` in the first directory that has it; only regular files count.
+std::optional<fs::path> findProgram(std::string_view name, const std::vector<fs::path>& path) {
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != std::string_view::npos) {
+    return isRegularFile(fs::path(name)) ? std::optional<fs::path>(name) : std::nullopt;
+  }
+  for (const auto& dir : path) {
+    const auto found = findInDirectory(dir, name);
+    if (found && isRegularFile(*found)) return found;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+pid_t startProgram(std::string_view name, int /*showState*/, const fs::path& launcherDirectory) {
+  const auto program = findProgram(name, programSearchPath(launcherDirectory));
+  if (!program) throw Failure("cannot find " + std::string(name));
+  if (isWindowsProgram(*program)) {
+    const auto wine = findWine();
+    if (!wine) throw Failure(program->string() + " is a Windows program and Wine is not installed");
+    return spawnDetached({wine->string(), program->string()});
+  }
+  return spawnDetached({program->string()});
+}
+
+}  // namespace os

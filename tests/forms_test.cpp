@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "forms/colours.h"
+#include "forms/form_state.h"
+#include "forms/geometry.h"
+#include "forms/hit_test.h"
+#include "launcher/o_dark_design.h"
+
+namespace {
+
+using namespace launcher::control;
+using forms::controlAt;
+using forms::Rgb;
+
+// RGB values are &H00BBGGRR; a set top bit asks the platform for a system colour.
+TEST(DecodeColour, RgbValuesAndSystemColourReferences) {
+  constexpr auto numbered = [](int number) { return Rgb{1, 2, static_cast<std::uint8_t>(number)}; };
+  EXPECT_EQ(forms::decodeColour(0x00C00000, numbered), (Rgb{0, 0, 192}));
+  EXPECT_EQ(forms::decodeColour(0x000080FF, numbered), (Rgb{255, 128, 0}));
+  EXPECT_EQ(forms::decodeColour(0x8000000A, numbered), (Rgb{1, 2, 10}));
+}
+
+// Where labels overlap, the one nearer the front takes the click; outside
+// them the picture is hit, and nothing once it is hidden.
+TEST(ControlAt, TopmostVisibleControlAtAPixel) {
+  const auto& design = launcher::oDarkDesign();
+  forms::FormState state(design);
+  struct Case {
+    int x, y;
+    std::optional<forms::ControlId> expected;
+  };
+  const Case cases[] = {
+      {100, 450, Label1}, {100, 464, Label1}, {100, 465, Label2}, {100, 488, Label4},
+      {100, 512, Label5}, {60, 500, Label4},  {10, 590, Label3},  {90, 590, Image1},
+      {400, 300, Image1}, {150, 50, Image1},  {799, 597, Image1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(controlAt(design, state, c.x, c.y, 1.0), c.expected) << c.x << "," << c.y;
+  }
+  state[Image1].visible = false;
+  EXPECT_EQ(controlAt(design, state, 400, 300, 1.0), std::nullopt);
+  EXPECT_EQ(controlAt(design, state, 100, 450, 1.0), Label1);
+}
+
+TEST(ControlAt, ScalesWithTheDisplay) {
+  const auto& design = launcher::oDarkDesign();
+  forms::FormState state(design);
+  EXPECT_EQ(controlAt(design, state, 200, 900, 2.0), Label1);
+  EXPECT_EQ(controlAt(design, state, 200, 900, 1.0), std::nullopt);
+}
+
+TEST(ScaleForDpi, OnlyClearlyHighDpiDisplaysGrowTheWindow) {
+  const std::pair<double, double> cases[] = {
+      {0, 1.0},    {72, 1.0},  {96, 1.0},  {100, 1.0}, {119, 1.0},
+      {120, 1.25}, {144, 1.5}, {192, 2.0}, {200, 2.0}, {288, 3.0},
+  };
+  for (const auto& [dpi, scale] : cases) EXPECT_EQ(forms::scaleForDpi(dpi), scale) << dpi;
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// Plays the real theme through SDL's disk audio driver and reads back what
+// reached the "device". This executable sits in a game folder of its own,
+// beside launch_res/ with both themes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "backends/sdl/mixer_music_device.h"
+#include "backends/sdl/sdl_runtime.h"
+#include "forms/multimedia_control.h"
+#include "launcher/o_dark.h"
+#include "launcher/o_dark_design.h"
+#include "os/posix/files.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace launcher::control;
+using testing_support::TempDir;
+using testing_support::WorkingDirectory;
+
+constexpr int kRate = MIX_DEFAULT_FREQUENCY;
+constexpr double kFirstThemeSeconds = 3.0;
+constexpr double kSecondThemeSeconds = 4.0;
+
+// Seconds between the first and the last audible sample of a 16-bit stereo
+// recording, and the audible time in all.
+struct Heard {
+  double span = 0;
+  double audible = 0;
+};
+
+Heard listen(const std::filesystem::path& raw) {
+  std::vector<std::int16_t> samples(std::filesystem::file_size(raw) / 2);
+  std::ifstream(raw, std::ios::binary)
+      .read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
+  constexpr int kThreshold = 300;
+  std::size_t first = samples.size(), last = 0, loudFrames = 0;
+  constexpr std::size_t kWindow = 441 * 2;  // 10 ms of stereo samples
+  for (std::size_t start = 0; start + kWindow <= samples.size(); start += kWindow) {
+    bool loud = false;
+    for (std::size_t i = start; i < start + kWindow; ++i) loud |= std::abs(samples[i]) > kThreshold;
+    if (!loud) continue;
+    first = std::min(first, start);
+    last = start + kWindow;
+    ++loudFrames;
+  }
+  if (first >= last) return {};
+  return {double(last - first) / 2 / kRate, double(loudFrames * kWindow) / 2 / kRate};
+}
+
+class MusicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (output_ / "heard.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);  // far faster than real time
+  }
+  void TearDown() override {
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+
+  // Starts the launcher in a game folder and lets the theme play out.
+  Heard startAndListen(bool firstGameInstalled) {
+    if (firstGameInstalled) game_.write("dvremar.exe", "MZ");
+    {
+      WorkingDirectory cwd(game_.path());
+      sdl_backend::SdlRuntime runtime(launcher::oDarkDesign());
+      launcher::oDark form(runtime);
+      runtime.start(form);
+      const auto* cmpc = runtime.multimediaControl(launcher::control::cmpc);
+      EXPECT_NE(cmpc, nullptr);
+      EXPECT_EQ(cmpc->error(), "");
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (cmpc->isPlaying() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_FALSE(cmpc->isPlaying()) << "the theme never ended";
+      // Some silence after the end, where a repeat would start.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return listen(output_ / "heard.raw");
+  }
+
+  TempDir game_;
+  TempDir output_;
+};
+
+TEST_F(MusicTest, FirstEditionPlaysItsThemeOnce) {
+  const Heard heard = startAndListen(true);
+  EXPECT_NEAR(heard.span, kFirstThemeSeconds, 0.25);
+  EXPECT_GT(heard.audible, kFirstThemeSeconds * 0.8);
+}
+
+TEST_F(MusicTest, SecondEditionPlaysItsThemeOnce) {
+  const Heard heard = startAndListen(false);
+  EXPECT_NEAR(heard.span, kSecondThemeSeconds, 0.25);
+  EXPECT_GT(heard.audible, kSecondThemeSeconds * 0.8);
+}
+
+// Playback problems are the control's own business: they never raise, so the
+// edition follows the installed game alone.
+TEST(MultimediaControl, RecordsUnplayableMusicWithoutRaising) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TempDir dir;
+  const auto notMusic = dir.write("noise.mp3", std::string(4096, '\x55'));
+  const auto empty = dir.write("empty.mp3", "");
+  for (const auto& file : {dir / "missing.mp3", notMusic, empty}) {
+    SCOPED_TRACE(file);
+    forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
+    cmpc.setProperty(21, std::string("MPEGVideo"));
+    cmpc.setProperty(22, file.string());
+    EXPECT_NO_THROW(cmpc.setProperty(23, std::string("Open")));
+    EXPECT_NE(cmpc.error(), "");
+    EXPECT_NO_THROW(cmpc.setProperty(23, std::string("Play")));
+    EXPECT_FALSE(cmpc.isPlaying());
+  }
+}
+
+TEST(MultimediaControl, NoAudioDeviceIsRecordedNotRaised) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
+  cmpc.setProperty(21, std::string("MPEGVideo"));
+  cmpc.setProperty(22, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
+  EXPECT_NO_THROW(cmpc.setProperty(23, std::string("Open")));
+  EXPECT_NE(cmpc.error(), "");
+  EXPECT_FALSE(cmpc.isOpen());
+}
+
+TEST(MultimediaControl, CommandsIgnoreLetterCaseAndSettingsAreKept) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
+  cmpc.setProperty(23, std::string("close"));
+  cmpc.setProperty(21, std::string("MPEGVideo"));
+  cmpc.setProperty(39, std::int32_t{0});
+  cmpc.setProperty(22, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
+  cmpc.setProperty(25, true);
+  cmpc.setProperty(23, std::string("oPeN"));
+  EXPECT_EQ(cmpc.error(), "");
+  EXPECT_TRUE(cmpc.isOpen());
+  cmpc.setProperty(24, true);
+  cmpc.setProperty(25, false);
+  EXPECT_EQ(cmpc.updateInterval(), 0);
+  EXPECT_TRUE(cmpc.notify());
+  EXPECT_FALSE(cmpc.wait());
+  cmpc.setProperty(23, std::string("PLAY"));
+  EXPECT_TRUE(cmpc.isPlaying());
+  cmpc.setProperty(23, std::string("CLOSE"));
+  EXPECT_FALSE(cmpc.isOpen());
+  EXPECT_FALSE(cmpc.isPlaying());
+}
+
+// An idle launcher must not keep the sound card busy mixing silence.
+TEST_F(MusicTest, AudioDeviceIsLetGoOnceTheThemeHasPlayed) {
+  forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
+  cmpc.setProperty(21, std::string("MPEGVideo"));
+  cmpc.setProperty(22, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
+  cmpc.setProperty(23, std::string("Open"));
+  cmpc.setProperty(23, std::string("Play"));
+  EXPECT_TRUE(cmpc.isPlaying());
+  EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((cmpc.isPlaying() || SDL_WasInit(SDL_INIT_AUDIO)) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+  EXPECT_TRUE(cmpc.isOpen());
+  cmpc.setProperty(23, std::string("Play"));  // the file is still open: it plays again
+  EXPECT_EQ(cmpc.error(), "");
+  EXPECT_TRUE(cmpc.isPlaying());
+}
+
+}  // namespace

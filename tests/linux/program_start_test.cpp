@@ -1,0 +1,131 @@
+// Starts real programs from a temporary game folder.
+#include "os/posix/program_start.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "forms/failure.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::Failure;
+using testing_support::TempDir;
+using testing_support::WorkingDirectory;
+
+// A shell script that appends "<where> <argument count> <pid> <session>" to a record.
+void writeStub(const fs::path& file, const fs::path& record, const std::string& where) {
+  std::ofstream(file) << "#!/bin/sh\n"
+                      << "read -r pid comm state ppid pgrp session rest < /proc/$$/stat\n"
+                      << "echo \"" << where << " $# $$ $session\" >> '" << record.string() << "'\n";
+  fs::permissions(file, fs::perms::owner_all);
+}
+
+std::string waitForRecord(const fs::path& record) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(record);
+    std::string line;
+    if (std::getline(in, line) && !line.empty()) return line;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return "";
+}
+
+class ProgramStartTest : public ::testing::Test {
+ protected:
+  ProgramStartTest() : cwd_(game_.path()) {
+    for (const char* dir : {"launcher", "bin"}) fs::create_directory(game_ / dir);
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+    setenv("PATH", (game_ / "bin").c_str(), 1);
+  }
+  ~ProgramStartTest() override { setenv("PATH", savedPath_.c_str(), 1); }
+
+  pid_t start(const std::string& name) { return os::startProgram(name, 2, game_ / "launcher"); }
+  fs::path record() const { return game_ / "record"; }
+
+  TempDir game_;
+  WorkingDirectory cwd_;
+  std::string savedPath_;
+};
+
+TEST_F(ProgramStartTest, StartsTheNamedProgramWithoutArgumentsInItsOwnSession) {
+  writeStub(game_ / "dvconfig.exe", record(), "here");
+  const pid_t pid = start("dvconfig.exe");
+  std::istringstream line(waitForRecord(record()));
+  std::string where;
+  int arguments = -1;
+  pid_t ran = 0, session = 0;
+  line >> where >> arguments >> ran >> session;
+  EXPECT_EQ(where, "here");
+  EXPECT_EQ(arguments, 0);
+  EXPECT_EQ(ran, pid);
+  EXPECT_EQ(session, pid) << "not detached from the launcher's session";
+}
+
+TEST_F(ProgramStartTest, WhatCannotBeStartedFails) {
+  fs::create_directory(game_ / "folder.exe");
+  std::ofstream(game_ / "plain.exe") << "#!/bin/sh\necho\n";  // no execute permission
+  std::ofstream(game_ / "garbage.exe") << "\x7f"
+                                          "ELF but not really";
+  fs::permissions(game_ / "garbage.exe", fs::perms::owner_all);
+  for (const char* name : {"missing.exe", "folder.exe", "plain.exe", "garbage.exe", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(start(name), Failure);
+  }
+}
+
+// The launcher's own directory first, then the working directory, then PATH.
+TEST_F(ProgramStartTest, SearchesLauncherDirectoryThenWorkingDirectoryThenPath) {
+  const std::pair<fs::path, std::string> places[] = {
+      {game_ / "launcher", "launcher"}, {game_.path(), "working"}, {game_ / "bin", "path"}};
+  for (const auto& [dir, where] : places) writeStub(dir / "dvupdate.exe", record(), where);
+  for (const auto& [dir, where] : places) {
+    fs::remove(record());
+    start("dvupdate.exe");
+    EXPECT_EQ(waitForRecord(record()).substr(0, where.size() + 1), where + " ");
+    fs::remove(dir / "dvupdate.exe");
+  }
+  EXPECT_THROW(start("dvupdate.exe"), Failure);
+}
+
+TEST_F(ProgramStartTest, NameDifferingOnlyInLetterCaseIsUsedWhenExactIsAbsent) {
+  writeStub(game_ / "DVREMAR.EXE", record(), "upper");
+  start("dvremar.exe");
+  EXPECT_EQ(waitForRecord(record()).substr(0, 6), "upper ");
+
+  fs::remove(record());
+  writeStub(game_ / "dvremar.exe", record(), "exact");
+  start("dvremar.exe");
+  EXPECT_EQ(waitForRecord(record()).substr(0, 6), "exact ");
+}
+
+TEST_F(ProgramStartTest, WindowsProgramsRunThroughWineFromPath) {
+  std::ofstream(game_ / "dvremar2.exe") << "MZ\x90";
+  EXPECT_THROW(start("dvremar2.exe"), Failure) << "no Wine installed";
+
+  std::ofstream(game_ / "bin" / "wine")
+      << "#!/bin/sh\necho \"$# $1\" >> '" << record().string() << "'\n";
+  fs::permissions(game_ / "bin" / "wine", fs::perms::owner_all);
+  start("dvremar2.exe");
+  EXPECT_EQ(waitForRecord(record()), "1 " + (game_ / "dvremar2.exe").string());
+}
+
+TEST_F(ProgramStartTest, AFinishedProgramLeavesNoZombie) {
+  std::ofstream(game_ / "quick.exe") << "#!/bin/sh\nexit 3\n";
+  fs::permissions(game_ / "quick.exe", fs::perms::owner_all);
+  const pid_t pid = start("quick.exe");
+  const auto proc = fs::path("/proc") / std::to_string(pid);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fs::exists(proc) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(fs::exists(proc)) << "the finished program was never reaped";
+}
+
+}  // namespace

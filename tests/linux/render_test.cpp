@@ -1,0 +1,132 @@
+// Draws the real window with SDL's offscreen video driver and reads it back.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "assets.h"
+#include "backends/sdl/sdl_runtime.h"
+#include "forms/geometry.h"
+#include "launcher/o_dark.h"
+#include "launcher/o_dark_design.h"
+#include "surface_pixels.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace launcher::control;
+using forms::Rgb;
+using testing_support::colourDistance;
+using testing_support::pixelAt;
+using testing_support::TempDir;
+using testing_support::WorkingDirectory;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 598;
+constexpr Rgb kMenuColour{212, 208, 200};
+constexpr Rgb kEditionBlue{0, 0, 192};
+
+sdl_backend::SurfacePtr decodeAsset(std::span<const unsigned char> bytes) {
+  sdl_backend::SurfacePtr raw(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1));
+  return sdl_backend::SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGB888, 0));
+}
+
+// The launcher's window, started in a game folder with or without the first game.
+class RenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  void startLauncher(bool firstGameInstalled) {
+    form_.reset();
+    runtime_.reset();
+    std::filesystem::remove(game_ / "dvremar.exe");
+    if (firstGameInstalled) game_.write("dvremar.exe", "MZ");
+    WorkingDirectory cwd(game_.path());
+    runtime_ = std::make_unique<sdl_backend::SdlRuntime>(launcher::oDarkDesign());
+    form_ = std::make_unique<launcher::oDark>(*runtime_);
+    runtime_->start(*form_);
+    window_ = SDL_GetWindowSurface(runtime_->window());
+    ASSERT_NE(window_, nullptr);
+  }
+
+  // Fraction of pixels in a rectangle that match `expected` within `tolerance`.
+  template <typename Expected>
+  double matching(const forms::PixelRect& r, Expected expected, int tolerance = 24) {
+    int match = 0;
+    for (int y = r.y; y < std::min(r.y + r.h, kHeight); ++y)
+      for (int x = r.x; x < std::min(r.x + r.w, kWidth); ++x)
+        match += colourDistance(pixelAt(window_, x, y), expected(x, y)) <= tolerance;
+    return double(match) / (r.w * std::min(r.h, kHeight - r.y));
+  }
+
+  forms::PixelRect rectOf(forms::ControlId id) {
+    return forms::pixelRect(launcher::oDarkDesign().controls[id], 1.0);
+  }
+
+  TempDir game_;
+  std::unique_ptr<sdl_backend::SdlRuntime> runtime_;
+  std::unique_ptr<launcher::oDark> form_;
+  SDL_Surface* window_ = nullptr;
+};
+
+TEST_F(RenderTest, WindowHasTheDesignedClientSize) {
+  startLauncher(true);
+  EXPECT_EQ(window_->w, kWidth);
+  EXPECT_EQ(window_->h, kHeight);
+  EXPECT_STREQ(SDL_GetWindowTitle(runtime_->window()), "z");
+  EXPECT_TRUE(SDL_GetWindowFlags(runtime_->window()) & SDL_WINDOW_BORDERLESS);
+}
+
+TEST_F(RenderTest, FirstEditionArtIsStretchedOverTheWholeWindow) {
+  startLauncher(true);
+  auto art = decodeAsset(assets::edition1_jpg);
+  // Each window pixel shows the art at the same relative place: squeezed, not cropped.
+  auto stretched = [&](int x, int y) {
+    return pixelAt(art.get(), x * art->w / 801, y * art->h / 601);
+  };
+  const forms::PixelRect aboveMenu{0, 0, kWidth, 430};
+  const forms::PixelRect rightOfMenu{200, 430, kWidth - 200, kHeight - 430};
+  EXPECT_GT(matching(aboveMenu, stretched, 60), 0.9);
+  EXPECT_GT(matching(rightOfMenu, stretched, 60), 0.9);
+}
+
+TEST_F(RenderTest, SecondEditionShowsBackgroundTopLeftUnscaled) {
+  startLauncher(false);
+  auto background = decodeAsset(assets::edition2_jpg);
+  auto unscaled = [&](int x, int y) { return pixelAt(background.get(), x, y); };
+  EXPECT_GT(matching({0, 0, kWidth, 430}, unscaled, 6), 0.99);
+  EXPECT_GT(matching({200, 430, kWidth - 200, kHeight - 430}, unscaled, 6), 0.99);
+}
+
+TEST_F(RenderTest, MenuLabelsDrawOnlyTheirLettersOverTheArt) {
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first edition" : "second edition");
+    startLauncher(first);
+    auto background = decodeAsset(first ? assets::edition1_jpg : assets::edition2_jpg);
+    auto art = [&](int x, int y) {
+      return first ? pixelAt(background.get(), x * background->w / 801, y * background->h / 601)
+                   : pixelAt(background.get(), x, y);
+    };
+    for (auto label : {Label1, Label2, Label4, Label5}) {
+      SCOPED_TRACE(launcher::oDarkDesign().controls[label].name);
+      const auto r = rectOf(label);
+      EXPECT_GT(matching(r, art, 60), 0.5) << "label rectangle filled";
+      EXPECT_GT(matching(r, [](int, int) { return kMenuColour; }), 0.02) << "no caption";
+    }
+  }
+}
+
+TEST_F(RenderTest, EditionCaptionSitsInTheBottomLeftCutByTheEdge) {
+  startLauncher(false);
+  const auto r = rectOf(Label3);
+  EXPECT_GT(r.y + r.h, kHeight);  // the label reaches below the client area
+  EXPECT_GT(matching(
+                r, [](int, int) { return kEditionBlue; }, 90),
+            0.02);
+  EXPECT_EQ(runtime_->state()[Label3].text, "DvRemAR 2 KVA");
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "forms/multimedia_control.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A music device that records what the control asks of it, from the control's
+// worker thread, and fails where told to.
+class RecordingDevice : public forms::MusicDevice {
+ public:
+  struct Log {
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    std::function<void()> finished;
+    std::string failLoad;
+  };
+  explicit RecordingDevice(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+
+  std::string load(const std::string& file) override {
+    std::lock_guard lock(log_->mutex);
+    log_->calls.push_back("load " + file);
+    return log_->failLoad;
+  }
+  std::string play(std::function<void()> finished) override {
+    std::lock_guard lock(log_->mutex);
+    log_->calls.push_back("play");
+    log_->finished = std::move(finished);
+    return {};
+  }
+  void unload() override { record("unload"); }
+  void release() override { record("release"); }
+
+ private:
+  void record(std::string call) {
+    std::lock_guard lock(log_->mutex);
+    log_->calls.push_back(std::move(call));
+  }
+  std::shared_ptr<Log> log_;
+};
+
+struct ControlWithLog {
+  std::shared_ptr<RecordingDevice::Log> log = std::make_shared<RecordingDevice::Log>();
+  forms::MultimediaControl cmpc{std::make_unique<RecordingDevice>(log)};
+
+  std::vector<std::string> calls() {
+    cmpc.error();  // waits for the worker
+    std::lock_guard lock(log->mutex);
+    return log->calls;
+  }
+};
+
+void writeSequence(forms::MultimediaControl& cmpc, const std::string& file) {
+  cmpc.setProperty(23, std::string("close"));
+  cmpc.setProperty(21, std::string("MPEGVideo"));
+  cmpc.setProperty(39, std::int32_t{0});
+  cmpc.setProperty(22, file);
+  cmpc.setProperty(25, true);
+  cmpc.setProperty(23, std::string("Open"));
+  cmpc.setProperty(24, true);
+  cmpc.setProperty(25, false);
+  cmpc.setProperty(23, std::string("Play"));
+}
+
+TEST(MultimediaControlProperties, TheStartUpSequenceOpensAndPlaysTheFileOnce) {
+  ControlWithLog c;
+  writeSequence(c.cmpc, "/games/launch_res/dvremar1.mp3");
+  EXPECT_EQ(c.calls(),
+            (std::vector<std::string>{"unload", "unload", "load /games/launch_res/dvremar1.mp3",
+                                      "load /games/launch_res/dvremar1.mp3", "play"}));
+  EXPECT_EQ(c.cmpc.error(), "");
+  EXPECT_TRUE(c.cmpc.isOpen());
+  EXPECT_TRUE(c.cmpc.isPlaying());
+  EXPECT_EQ(c.cmpc.updateInterval(), 0);
+  EXPECT_TRUE(c.cmpc.notify());
+  EXPECT_FALSE(c.cmpc.wait());
+}
+
+// Automation values arrive as any variant type: Booleans are -1 and 0, and
+// numbers may come as strings.
+TEST(MultimediaControlProperties, ValuesOfEveryVariantTypeAreDecoded) {
+  ControlWithLog c;
+  c.cmpc.setProperty(39, std::string("250"));
+  c.cmpc.setProperty(24, std::int32_t{-1});
+  c.cmpc.setProperty(25, std::string("0"));
+  EXPECT_EQ(c.cmpc.updateInterval(), 250);
+  EXPECT_TRUE(c.cmpc.notify());
+  EXPECT_FALSE(c.cmpc.wait());
+  c.cmpc.setProperty(39, true);
+  EXPECT_EQ(c.cmpc.updateInterval(), -1);
+}
+
+TEST(MultimediaControlProperties, ProblemsAreRecordedNeverRaised) {
+  struct Case {
+    const char* what;
+    std::string deviceType;
+    std::string command;
+    std::string failLoad;
+  };
+  const Case cases[] = {
+      {"other device type", "CDAudio", "Open", ""},
+      {"unknown command", "MPEGVideo", "Rewind", ""},
+      {"file that cannot be loaded", "MPEGVideo", "Open", "cannot open"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ControlWithLog c;
+    c.log->failLoad = k.failLoad;
+    c.cmpc.setProperty(21, k.deviceType);
+    c.cmpc.setProperty(22, std::string("/x.mp3"));
+    EXPECT_NO_THROW(c.cmpc.setProperty(23, k.command));
+    EXPECT_NE(c.cmpc.error(), "");
+    EXPECT_FALSE(c.cmpc.isOpen());
+    EXPECT_NO_THROW(c.cmpc.setProperty(23, std::string("Play")));
+    EXPECT_FALSE(c.cmpc.isPlaying());
+  }
+  ControlWithLog c;
+  EXPECT_NO_THROW(c.cmpc.setProperty(99, true));
+  EXPECT_EQ(c.cmpc.error(), "unknown property 99");
+}
+
+// A played-out theme lets the device go; the file stays open and plays again.
+TEST(MultimediaControlProperties, PlayedOutMusicReleasesTheDevice) {
+  ControlWithLog c;
+  writeSequence(c.cmpc, "/t.mp3");
+  c.calls();
+  c.log->finished();
+  EXPECT_FALSE(c.cmpc.isPlaying());
+  EXPECT_EQ(c.calls().back(), "release");
+  EXPECT_TRUE(c.cmpc.isOpen());
+  c.cmpc.setProperty(23, std::string("play"));
+  EXPECT_TRUE(c.cmpc.isPlaying());
+  const auto calls = c.calls();
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+            (std::vector<std::string>{"load /t.mp3", "play"}));
+}
+
+}  // namespace
