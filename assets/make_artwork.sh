@@ -4,6 +4,8 @@
 #   edition2.jpg  1024x768   ember desert in the top-left 800x598, flat magenta
 #                            (255,0,255) everywhere else
 #   icon.bmp      48x125     emblem, 8-bit palette, uncompressed BMP3
+#   icon.png      128x128    the same emblem centred on transparency: the
+#                            desktop menu's icon, which must be square
 #
 # Nothing random is used (star positions come from a fixed LCG), so a re-run
 # reproduces the same bytes for a given ImageMagick/libjpeg build.
@@ -252,7 +254,15 @@ make_icon() {
     -type Palette -colors 256 -compress None BMP3:"$out/icon.bmp"
 }
 
+# The emblem unscaled (no blur) in the middle of a transparent square. No
+# timestamps, so that the bytes depend on the pixels only.
+make_menu_icon() {
+  convert "$out/icon.bmp" -background none -gravity center -extent 128x128 \
+    -strip -define png:exclude-chunks=date,time PNG32:"$out/icon.png"
+}
+
 make_edition1
 make_edition2
 make_icon
-echo "wrote $out/edition1.jpg $out/edition2.jpg $out/icon.bmp"
+make_menu_icon
+echo "wrote $out/edition1.jpg $out/edition2.jpg $out/icon.bmp $out/icon.png"
