@@ -1,0 +1,452 @@
+#!/usr/bin/env bash
+# Puts the launcher into a game folder and the desktop's menu, or takes it out:
+#   scripts/install.sh GAME_FOLDER
+#   scripts/install.sh --uninstall GAME_FOLDER
+# LAUNCHER=path installs that executable instead of building build/launcher.
+#
+# What an install added is listed in a manifest per game folder under
+# ${XDG_DATA_HOME:-~/.local/share}/dvremar-launcher/, with each file's SHA-256:
+# that is how a later install recognises a launcher of ours it may replace, and
+# how --uninstall removes exactly what was added and nothing of the game's.
+set -euo pipefail
+# Byte-wise string handling and messages, whatever the user's locale.
+export LC_ALL=C
+unset CDPATH
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+me=${0##*/}
+app=dvremar-launcher
+themes=(dvremar1.mp3 dvremar2.mp3)
+
+# A path as shown in a message: control characters would break the one line.
+shown() {
+  printf '%s' "${1//[[:cntrl:]]/?}"
+}
+
+fail() {
+  printf '%s: %s\n' "$me" "$*" >&2
+  exit 1
+}
+
+usage() {
+  printf 'usage: %s [--uninstall] GAME_FOLDER\n' "$me" >&2
+  exit 2
+}
+
+sha() {
+  # From stdin, so that no file name ends up escaped in the output.
+  sha256sum <"$1" | cut -d' ' -f1
+}
+
+# ---------------------------------------------------------------- where things go
+
+data=${XDG_DATA_HOME:-}
+# The XDG base directory rules ignore a relative path.
+[[ $data == /* ]] || data=${HOME:?HOME is not set}/.local/share
+[[ $data == *[[:cntrl:]]* ]] && fail "XDG_DATA_HOME holds control characters"
+apps=$data/applications
+icon_dir=$data/icons/hicolor/128x128/apps
+icon=$icon_dir/$app.png
+state=$data/$app
+created_list=$state/created
+
+# Sets game to the physical absolute path of folder $1 and the names derived
+# from it; the folder's identity is its physical path, so two names of the
+# same folder share one menu entry.
+resolve_game() {
+  local p
+  p=$(cd -- "$1" 2>/dev/null && pwd -P && echo .) || fail "cannot enter $(shown "$1")"
+  # The dot kept command substitution from dropping a newline that ends the name.
+  p=${p%.}
+  set_game "${p%$'\n'}"
+}
+
+set_game() {
+  game=$1
+  id=$(printf '%s' "$game" | sha256sum | cut -c1-16)
+  manifest=$state/$id.list
+  entry=$apps/$app-$id.desktop
+}
+
+# A desktop entry is UTF-8 text of single lines.
+check_nameable() {
+  [[ $game == *[[:cntrl:]]* ]] &&
+    fail "$(shown "$game"): a folder name with control characters cannot go into a desktop entry"
+  iconv -f UTF-8 -t UTF-8 <<<"$game" >/dev/null 2>&1 ||
+    fail "$(shown "$game"): a folder name that is not UTF-8 cannot go into a desktop entry"
+  return 0
+}
+
+writable_dir() {
+  [ -d "$1" ] && [ -w "$1" ] && [ -x "$1" ]
+}
+
+# Whether directory $1 exists and can be written, or can be made.
+makeable_dir() {
+  local d=$1
+  while [ ! -e "$d" ] && [ ! -L "$d" ]; do d=$(dirname -- "$d"); done
+  writable_dir "$d"
+}
+
+# ---------------------------------------------------------------- the manifest
+
+# Fills ours[relative path]=sha256 and ours_dir from the folder's manifest.
+declare -A ours=()
+ours_dir=
+read_manifest() {
+  local key value
+  [ -f "$manifest" ] || return 0
+  while IFS='=' read -r key value; do
+    case $key in
+      file) ours[${value#* }]=${value%% *} ;;
+      dir) ours_dir=$value ;;
+    esac
+  done <"$manifest"
+}
+
+# Whether the file at relative path $1 is still what an install put there.
+is_ours() {
+  local path=$game/$1
+  [ -n "${ours[$1]:-}" ] && [ -f "$path" ] && [ ! -L "$path" ] && [ "$(sha "$path")" = "${ours[$1]}" ]
+}
+
+# Prints the game's own theme $1 under any letter case of launch_res/ and of
+# the name, the exact spelling first; nothing if there is none.
+game_theme() {
+  local name=$1 found=() f pattern
+  if [ -e "$game/launch_res/$name" ] || [ -L "$game/launch_res/$name" ]; then
+    printf '%s' "$game/launch_res/$name"
+    return
+  fi
+  # One bracket each, since a pattern without any is not matched at all.
+  pattern="[${name:0:1}]${name:1}"
+  shopt -s nocaseglob nullglob
+  found=("$game"/[l]aunch_res/$pattern)
+  shopt -u nocaseglob nullglob
+  for f in "${found[@]}"; do
+    printf '%s' "$f"
+    return
+  done
+}
+
+# ---------------------------------------------------------------- staging
+
+# Every file is first written beside its place under a temporary name and
+# renamed into place only when all are ready, so a failure on the way (a full
+# disk) leaves everything as it was. Renaming also replaces a launcher that
+# is running, where writing into it would fail.
+staged=()
+made_dirs=()
+committed=
+discard_unfinished() {
+  [ -n "$committed" ] && return
+  local i
+  for f in "${staged[@]}"; do rm -f -- "$f" 2>/dev/null || rmdir -- "$f" 2>/dev/null || true; done
+  for ((i = ${#made_dirs[@]} - 1; i >= 0; i--)); do rmdir -- "${made_dirs[i]}" 2>/dev/null || true; done
+}
+trap discard_unfinished EXIT
+
+# Makes directory $1 and the missing ones above it, noting each one made.
+make_dirs() {
+  local d=$1 todo=()
+  while [ ! -d "$d" ]; do
+    todo=("$d" "${todo[@]}")
+    d=${d%/*}
+    [ -n "$d" ] || d=/
+  done
+  for d in "${todo[@]}"; do
+    mkdir -- "$d"
+    made_dirs+=("$d")
+  done
+}
+
+# Stages file $2 with mode $3 from file $1 (or stdin for "-"); sets REPLY to
+# the staged name.
+stage() {
+  local source=$1 target=$2 mode=$3 tmp
+  make_dirs "${target%/*}"
+  tmp=$(mktemp -- "${target%/*}/.${target##*/}.XXXXXX")
+  staged+=("$tmp")
+  if [ "$source" = - ]; then cat >"$tmp"; else cp -- "$source" "$tmp"; fi
+  chmod "$mode" -- "$tmp"
+  REPLY=$tmp
+}
+
+# ---------------------------------------------------------------- the desktop entry
+
+# A value of type string: backslashes doubled, spaces at either end kept as \s.
+desktop_string() {
+  local v=${1//\\/\\\\}
+  [[ $v == ' '* ]] && v="\\s${v:1}"
+  [[ $v == *' ' ]] && v="${v%?}\\s"
+  printf '%s' "$v"
+}
+
+# One argument of Exec, quoted in whole: inside the quotes " ` $ and \ take a
+# backslash, and a literal % is written %%.
+exec_argument() {
+  local v=$1 percent=%
+  v=${v//\\/\\\\}
+  v=${v//\"/\\\"}
+  v=${v//\`/\\\`}
+  v=${v//\$/\\\$}
+  v=${v//"$percent"/%%}
+  printf '"%s"' "$v"
+}
+
+desktop_entry() {
+  local name=${game##*/} command
+  [ -n "$name" ] || name=/
+  command=$(exec_argument "$game/launcher")
+  # GLib looks for the program before it turns %% back into %, so it would not
+  # find a launcher whose path has a %; env is found, and is given the path.
+  [[ $game == *%* ]] && command="env $command"
+  cat <<EOF
+[Desktop Entry]
+Type=Application
+Version=1.4
+Name=$(desktop_string "DvRemAR launcher ($name)")
+GenericName=Game launcher
+Comment=$(desktop_string "Starts DvRemAR from $game")
+Exec=$(desktop_string "$command")
+Path=$(desktop_string "$game")
+Icon=$app
+Terminal=false
+Categories=Game;
+EOF
+}
+
+# ---------------------------------------------------------------- menu refresh
+
+# Where the desktop's tools exist, brings their caches up to date. A MIME cache
+# that update-desktop-database makes where there was none is noted, so that
+# the last uninstall can take it away again.
+refresh_menu() {
+  local cache=$apps/mimeinfo.cache had=
+  [ -e "$cache" ] && had=1
+  if command -v update-desktop-database >/dev/null && { [ -n "$had" ] || [ "${1:-}" = install ]; }; then
+    update-desktop-database -q "$apps" 2>/dev/null || true
+    if [ -z "$had" ] && [ -e "$cache" ]; then printf '%s\n' "$cache" >>"$created_list"; fi
+  fi
+  # A user icon cache left stale would hide the icon; none is made where none was.
+  if [ -e "$data/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
+    gtk-update-icon-cache -q -t -f "$data/icons/hicolor" 2>/dev/null || true
+  fi
+}
+
+# ---------------------------------------------------------------- install
+
+# Sets launcher_source, building build/launcher first unless LAUNCHER names one.
+find_launcher() {
+  if [ -n "${LAUNCHER:-}" ]; then
+    [ -f "$LAUNCHER" ] && [ -x "$LAUNCHER" ] || fail "LAUNCHER=$(shown "$LAUNCHER") is not an executable file"
+    launcher_source=$LAUNCHER
+    return
+  fi
+  launcher_source=$repo/build/launcher
+  # The build's own output goes to stderr: stdout lists the files installed.
+  if [ -f "$repo/build/CMakeCache.txt" ] && command -v cmake >/dev/null; then
+    (cd "$repo" && cmake --build --preset default --target launcher) >&2 || fail "building the launcher failed"
+  else
+    "$repo/scripts/setup.sh" default >&2 || fail "building the launcher failed"
+  fi
+  [ -x "$launcher_source" ] || fail "the build made no $(shown "$launcher_source")"
+}
+
+install_into() {
+  [ -e "$1" ] || [ -L "$1" ] || fail "$(shown "$1") does not exist"
+  [ -d "$1" ] || fail "$(shown "$1") is not a folder"
+  resolve_game "$1"
+  check_nameable
+  writable_dir "$game" || fail "$(shown "$game") cannot be written"
+  read_manifest
+
+  local target=$game/launcher
+  if { [ -e "$target" ] || [ -L "$target" ]; } && ! is_ours launcher; then
+    fail "$(shown "$target") was not installed by $me; move it away first"
+  fi
+
+  local res=$game/launch_res name found add=() kept=()
+  if [ -e "$res" ] || [ -L "$res" ]; then
+    [ -d "$res" ] || fail "$(shown "$res") is not a folder"
+  fi
+  for name in "${themes[@]}"; do
+    found=$(game_theme "$name")
+    if [ -z "$found" ] || { [ "$found" = "$res/$name" ] && is_ours "launch_res/$name"; }; then
+      add+=("$name")
+      kept+=("")
+    else
+      kept+=("$found")
+    fi
+  done
+  if [ ${#add[@]} -gt 0 ] && [ -d "$res" ]; then
+    writable_dir "$res" || fail "$(shown "$res") cannot be written"
+  fi
+  local d
+  for d in "$apps" "$icon_dir" "$state"; do
+    makeable_dir "$d" || fail "$(shown "$d") cannot be written"
+  done
+  for name in "${add[@]}"; do
+    [ -r "$repo/assets/$name" ] || fail "$(shown "$repo/assets/$name") is missing"
+  done
+  [ -r "$repo/assets/icon.png" ] || fail "$(shown "$repo/assets/icon.png") is missing"
+
+  find_launcher
+
+  # Stage everything, then rename it all into place.
+  local moves=() lines=() list
+  stage "$launcher_source" "$target" 755
+  moves+=("$REPLY" "$target")
+  if [ -e "$target" ]; then lines+=("replaced $target"); else lines+=("installed $target"); fi
+  list="folder=$game"$'\n'"file=$(sha "$launcher_source") launcher"$'\n'
+  local res_made=
+  [ -d "$res" ] || res_made=1
+  local i
+  for i in "${!themes[@]}"; do
+    name=${themes[i]}
+    if [ -n "${kept[i]}" ]; then
+      lines+=("kept the game's own ${kept[i]}")
+      continue
+    fi
+    stage "$repo/assets/$name" "$res/$name" 644
+    moves+=("$REPLY" "$res/$name")
+    if [ -e "$res/$name" ]; then lines+=("replaced $res/$name"); else lines+=("added $res/$name"); fi
+    list+="file=$(sha "$repo/assets/$name") launch_res/$name"$'\n'
+  done
+  if [ -n "$res_made" ] || [ "$ours_dir" = launch_res ]; then list+="dir=launch_res"$'\n'; fi
+
+  stage "$repo/assets/icon.png" "$icon" 644
+  moves+=("$REPLY" "$icon")
+  lines+=("installed $icon")
+  stage - "$entry" 644 < <(desktop_entry)
+  moves+=("$REPLY" "$entry")
+  lines+=("installed $entry")
+  if command -v desktop-file-validate >/dev/null; then
+    # It takes only names ending in .desktop, which the staged one must not
+    # have: the menu would list it.
+    local check
+    check=$(mktemp -d)
+    staged+=("$check/${entry##*/}" "$check")
+    desktop_entry >"$check/${entry##*/}"
+    desktop-file-validate "$check/${entry##*/}" >&2 || fail "the menu entry for $(shown "$game") does not validate"
+    rm -f -- "$check/${entry##*/}"
+    rmdir -- "$check"
+  fi
+  stage - "$manifest" 644 <<<"${list%$'\n'}"
+  moves+=("$REPLY" "$manifest")
+
+  # Directories made outside the game folder are shared by every install; the
+  # last uninstall removes them.
+  local dirs_list=
+  for d in "${made_dirs[@]}"; do
+    [ "$d" = "$res" ] || dirs_list+="$d"$'\n'
+  done
+
+  for ((i = 0; i < ${#moves[@]}; i += 2)); do mv -f -- "${moves[i]}" "${moves[i + 1]}"; done
+  printf '%s' "$dirs_list" >>"$created_list"
+  committed=1
+  printf '%s\n' "${lines[@]}"
+  refresh_menu install
+}
+
+# ---------------------------------------------------------------- uninstall
+
+# Removes the entries of the shared list, last made first: directories only
+# when empty, a MIME cache only when it lists nothing.
+remove_created() {
+  local made=() i path
+  [ -f "$created_list" ] || return 0
+  mapfile -t made <"$created_list"
+  rm -f -- "$created_list"
+  for ((i = ${#made[@]} - 1; i >= 0; i--)); do
+    path=${made[i]}
+    if [ "${path##*/}" = mimeinfo.cache ]; then
+      if [ "$(cat -- "$path" 2>/dev/null)" = "[MIME Cache]" ]; then rm -f -- "$path"; fi
+    else
+      rmdir -- "$path" 2>/dev/null || true
+    fi
+  done
+}
+
+uninstall_from() {
+  local gone=
+  if [ -e "$1" ] || [ -L "$1" ]; then
+    [ -d "$1" ] || fail "$(shown "$1") is not a folder"
+    resolve_game "$1"
+  else
+    # A game folder deleted since: its menu entry can still go.
+    set_game "$(realpath -m -- "$1")"
+    gone=1
+  fi
+  if [ ! -f "$manifest" ]; then
+    [ -n "$gone" ] && fail "$(shown "$1") does not exist"
+    fail "$(shown "$game") has no launcher installed by $me"
+  fi
+  read_manifest
+  if [ -z "$gone" ]; then
+    writable_dir "$game" || fail "$(shown "$game") cannot be written"
+    if [ -d "$game/launch_res" ] && [ -n "$ours_dir${ours[launch_res/dvremar1.mp3]:-}${ours[launch_res/dvremar2.mp3]:-}" ]; then
+      writable_dir "$game/launch_res" || fail "$(shown "$game/launch_res") cannot be written"
+    fi
+  fi
+  local d
+  for d in "$apps" "$state" "$icon_dir"; do
+    [ -e "$d" ] || continue
+    writable_dir "$d" || fail "$(shown "$d") cannot be written"
+  done
+
+  local rel path
+  if [ -z "$gone" ]; then
+    for rel in launcher "${themes[@]/#/launch_res/}"; do
+      [ -n "${ours[$rel]:-}" ] || continue
+      path=$game/$rel
+      if is_ours "$rel"; then
+        rm -f -- "$path"
+        echo "removed $path"
+      elif [ -e "$path" ] || [ -L "$path" ]; then
+        echo "kept $path: it changed since it was installed"
+      fi
+    done
+    if [ -n "$ours_dir" ] && rmdir -- "$game/$ours_dir" 2>/dev/null; then
+      echo "removed $game/$ours_dir/"
+    fi
+  fi
+  if [ -e "$entry" ]; then
+    rm -f -- "$entry"
+    echo "removed $entry"
+  fi
+  rm -f -- "$manifest"
+
+  local others=()
+  shopt -s nullglob
+  others=("$state"/*.list)
+  shopt -u nullglob
+  if [ ${#others[@]} -eq 0 ]; then
+    if [ -e "$icon" ]; then
+      rm -f -- "$icon"
+      echo "removed $icon"
+    fi
+    refresh_menu
+    remove_created
+  else
+    refresh_menu
+  fi
+}
+
+# ---------------------------------------------------------------- main
+
+case ${1:-} in
+  -h | --help)
+    printf 'usage: %s [--uninstall] GAME_FOLDER\n' "$me"
+    exit 0
+    ;;
+  --uninstall)
+    [ $# -eq 2 ] || usage
+    uninstall_from "$2"
+    ;;
+  -*) usage ;;
+  *)
+    [ $# -eq 1 ] || usage
+    install_into "$1"
+    ;;
+esac

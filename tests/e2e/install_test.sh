@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# scripts/install.sh for real: into game folders with awkward names, a menu
+# entry the desktop's own library (GLib, through gio) starts under Xvfb, and
+# an uninstall that leaves the folder and the XDG data tree as they were.
+# Usage: install_test.sh LAUNCHER REPO_DIR
+set -euo pipefail
+
+LAUNCHER=$(realpath "$1")
+REPO=$(realpath "$2")
+INSTALL=$REPO/scripts/install.sh
+ASSETS=$REPO/assets
+# shellcheck source=xvfb.sh
+source "$(dirname "$0")/xvfb.sh"
+export LAUNCHER
+
+LOCKED=
+trap '[ -z "$LOCKED" ] || chattr -i "$LOCKED"; cleanup' EXIT
+
+export HOME=$WORK/home
+export XDG_DATA_HOME=$WORK/data
+DATA=$XDG_DATA_HOME
+mkdir -p "$HOME" "$DATA/applications"
+# Someone else's entry, to be left alone.
+printf '[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true\n' >"$DATA/applications/other.desktop"
+
+# Every entry under $1 with its type and mode, and every file's content.
+snapshot() {
+  (
+    cd "$1"
+    find . -printf '%y %m %p\n' | sort
+    find . -type f -print0 | sort -z | xargs -0 -r sha256sum
+  )
+}
+
+# Runs the install script; its stdout lands in $WORK/out, stderr in $WORK/err.
+run_install() {
+  local rc=0
+  "$INSTALL" "$@" >"$WORK/out" 2>"$WORK/err" || rc=$?
+  return $rc
+}
+
+expect_output() {
+  local have
+  have=$(cat "$WORK/out")
+  [ "$have" = "$1" ] || fail "$2: printed
+$have
+expected
+$1"
+}
+
+entries() {
+  find "$DATA/applications" -name 'dvremar-launcher-*.desktop' | sort
+}
+
+# The value of key $2 in desktop entry $1, as written.
+key() {
+  sed -n "s/^$2=//p" "$1"
+}
+
+# A game folder whose name has a space, non-ASCII letters and every character
+# the desktop entry format reserves in Exec, holding the game and its own theme.
+GAME1="$WORK/Jeux d'été \$HOME (2) #1 \`x\` \"q\" <a|b> & ; * ? ~ 100% back\\slash"
+mkdir -p "$GAME1/launch_res"
+: >"$GAME1/dvremar.exe"
+cp "$ASSETS/dvremar2.mp3" "$GAME1/launch_res/dvremar1.mp3"
+cp "$GAME1/launch_res/dvremar1.mp3" "$WORK/games-own-theme"
+
+FOLDER1_BEFORE=$(snapshot "$GAME1")
+DATA_BEFORE=$(snapshot "$DATA")
+
+run_install "$GAME1" || fail "install into game 1: $(cat "$WORK/err")"
+entry1=$(entries)
+[ "$(printf '%s\n' "$entry1" | wc -l)" -eq 1 ] || fail "expected one entry, have: $entry1"
+icon=$DATA/icons/hicolor/128x128/apps/$(key "$entry1" Icon).png
+expect_output "installed $GAME1/launcher
+kept the game's own $GAME1/launch_res/dvremar1.mp3
+added $GAME1/launch_res/dvremar2.mp3
+installed $icon
+installed $entry1" "install into game 1"
+cmp -s "$GAME1/launch_res/dvremar1.mp3" "$WORK/games-own-theme" || fail "the game's own theme changed"
+cmp -s "$GAME1/launcher" "$LAUNCHER" || fail "the installed launcher differs from the build"
+cmp -s "$GAME1/launch_res/dvremar2.mp3" "$ASSETS/dvremar2.mp3" || fail "our second theme differs"
+echo "PASS: install copies the launcher and adds only the theme the game lacks, one line per file"
+
+desktop-file-validate "$entry1" || fail "the entry does not validate"
+for expected in "Type=Application" "Categories=Game;" "Terminal=false"; do
+  grep -qxF "$expected" "$entry1" || fail "the entry has no $expected"
+done
+[ "$(key "$entry1" Path)" = "$(printf '%s' "$GAME1" | sed 's/\\/\\\\/g')" ] ||
+  fail "Path is $(key "$entry1" Path)"
+echo "PASS: the entry validates: $(key "$entry1" Exec)"
+
+read -r format size alpha < <(identify -format '%m %wx%h %A\n' "$icon")
+[ "$format $size" = "PNG 128x128" ] || fail "icon is $format $size"
+[[ $alpha == [Bb]lend || $alpha == True ]] || fail "icon has no transparency ($alpha)"
+corner=$(convert "$icon" -format '%[fx:p{0,0}.a] %[fx:p{64,64}.a]' info:)
+[ "$corner" = "0 1" ] || fail "icon corner and centre alpha: $corner, expected 0 1"
+echo "PASS: the icon is a 128x128 PNG, transparent around an opaque picture"
+
+# --- The entry started as the desktop starts it.
+start_xvfb
+SDL_AUDIODRIVER=dummy gio launch "$entry1" 2>"$WORK/gio.log" || fail "gio launch: $(cat "$WORK/gio.log")"
+win=$(wait_for_window) || fail "no window appeared: $(cat "$WORK/gio.log")"
+LAUNCHER_PID=$(xdotool getwindowpid "$win")
+[ "$(readlink "/proc/$LAUNCHER_PID/cwd")" = "$GAME1" ] || fail "runs in $(readlink "/proc/$LAUNCHER_PID/cwd")"
+[ "$(readlink "/proc/$LAUNCHER_PID/exe")" = "$GAME1/launcher" ] || fail "runs $(readlink "/proc/$LAUNCHER_PID/exe")"
+import -window "$win" "$WORK/shown.png"
+# Normalised root-mean-square difference from a picture of each edition.
+distance() {
+  compare -metric RMSE "$WORK/shown.png" "$1" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p' || true
+}
+d1=$(distance "$REPO/docs/edition1.png")
+d2=$(distance "$REPO/docs/edition2.png")
+awk -v a="$d1" -v b="$d2" 'BEGIN {exit !(a != "" && b != "" && a * 4 < b)}' ||
+  fail "the window is not the first edition: distance $d1 to it, $d2 to the second"
+kill "$LAUNCHER_PID"
+LAUNCHER_PID=
+echo "PASS: the entry starts the launcher in the game folder, showing the first edition (distance $d1, second $d2)"
+
+# --- A second game folder: the theme folder in other letters, no game.
+GAME2="$WORK/Second Game"
+mkdir -p "$GAME2/Launch_Res"
+head -c 3000 "$ASSETS/dvremar2.mp3" >"$GAME2/Launch_Res/DVREMAR1.MP3"
+FOLDER2_BEFORE=$(snapshot "$GAME2")
+DATA_WITH_GAME1=$(snapshot "$DATA")
+run_install "$GAME2" || fail "install into game 2: $(cat "$WORK/err")"
+entry2=$(entries | grep -vxF "$entry1")
+[ "$(entries | wc -l)" -eq 2 ] || fail "two folders, entries: $(entries)"
+expect_output "installed $GAME2/launcher
+kept the game's own $GAME2/Launch_Res/DVREMAR1.MP3
+added $GAME2/launch_res/dvremar2.mp3
+installed $icon
+installed $entry2" "install into game 2"
+echo "PASS: a second folder gets an entry of its own; the game's theme counts under any letter case"
+
+# Installing again over our own launcher replaces it.
+run_install "$GAME2" || fail "second install into game 2: $(cat "$WORK/err")"
+grep -qxF "replaced $GAME2/launcher" "$WORK/out" || fail "reinstall: $(cat "$WORK/out")"
+[ "$(entries | wc -l)" -eq 2 ] || fail "reinstall added an entry: $(entries)"
+echo "PASS: installing again replaces our own launcher and keeps one entry"
+
+run_install --uninstall "$GAME2" || fail "uninstall from game 2: $(cat "$WORK/err")"
+expect_output "removed $GAME2/launcher
+removed $GAME2/launch_res/dvremar2.mp3
+removed $GAME2/launch_res/
+removed $entry2" "uninstall from game 2"
+[ "$(snapshot "$GAME2")" = "$FOLDER2_BEFORE" ] || fail "game 2 differs after uninstall"
+[ "$(snapshot "$DATA")" = "$DATA_WITH_GAME1" ] || fail "uninstalling game 2 touched game 1's entry or the icon"
+echo "PASS: uninstall from game 2 leaves game 1's entry and the icon"
+
+# --- Bad input: one line on stderr, nothing changed.
+: >"$WORK/a file"
+GAME3=$WORK/foreign
+mkdir -p "$GAME3"
+printf '#!/bin/sh\n' >"$GAME3/launcher"
+LOCKED_GAME=$WORK/locked
+mkdir -p "$LOCKED_GAME"
+
+# Permission bits do not stop root; an immutable folder does.
+locked=
+if [ "$(id -u)" -ne 0 ]; then
+  chmod a-w "$LOCKED_GAME" && locked=1
+elif chattr +i "$LOCKED_GAME" 2>/dev/null; then
+  LOCKED=$LOCKED_GAME
+  locked=1
+fi
+
+# The data tree, and the target with what it holds, modification times included.
+state_around() {
+  snapshot "$DATA"
+  if [ -e "$1" ]; then find "$1" -maxdepth 1 -printf '%y %m %T+ %p\n'; fi
+}
+
+# case | arguments | words of the error
+bad_cases=(
+  "missing folder|$WORK/nowhere|does not exist"
+  "a file|$WORK/a file|is not a folder"
+  "unwritable folder|$LOCKED_GAME|cannot be written"
+  "a launcher of someone else's|$GAME3|was not installed by"
+  "uninstall where nothing is installed|--uninstall|$GAME2|has no launcher installed"
+  "uninstall from a file|--uninstall|$WORK/a file|is not a folder"
+)
+for row in "${bad_cases[@]}"; do
+  IFS='|' read -r -a fields <<<"$row"
+  name=${fields[0]}
+  words=${fields[-1]}
+  args=("${fields[@]:1:${#fields[@]}-2}")
+  if [ "$name" = "unwritable folder" ] && [ -z "$locked" ]; then
+    echo "SKIP: $name: no way to make a folder unwritable here (chattr +i failed)"
+    continue
+  fi
+  target=${args[-1]}
+  before=$(state_around "$target")
+  rc=0
+  run_install "${args[@]}" || rc=$?
+  [ "$rc" -ne 0 ] || fail "$name: exit status 0"
+  [ ! -s "$WORK/out" ] || fail "$name: printed $(cat "$WORK/out")"
+  [ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "$name: expected one line of error, got: $(cat "$WORK/err")"
+  grep -qF -- "$words" "$WORK/err" || fail "$name: error does not say \"$words\": $(cat "$WORK/err")"
+  after=$(state_around "$target")
+  [ "$before" = "$after" ] || fail "$name: something changed"
+  echo "PASS: $name: $(cat "$WORK/err")"
+done
+
+# --- A game folder deleted while installed: its entry can still go.
+run_install "$GAME2" || fail "install into game 2 again: $(cat "$WORK/err")"
+entry2=$(entries | grep -vxF "$entry1")
+rm -rf "$GAME2"
+run_install --uninstall "$GAME2" || fail "uninstall after deleting game 2: $(cat "$WORK/err")"
+expect_output "removed $entry2" "uninstall after deleting game 2"
+[ "$(snapshot "$DATA")" = "$DATA_WITH_GAME1" ] || fail "the deleted folder's entry is not gone"
+echo "PASS: uninstall of a deleted game folder removes its entry"
+
+# --- The last uninstall: the folder and the data tree as they were.
+run_install --uninstall "$GAME1" || fail "uninstall from game 1: $(cat "$WORK/err")"
+expect_output "removed $GAME1/launcher
+removed $GAME1/launch_res/dvremar2.mp3
+removed $entry1
+removed $icon" "uninstall from game 1"
+cmp -s "$GAME1/launch_res/dvremar1.mp3" "$WORK/games-own-theme" || fail "the game's own theme changed"
+[ "$(snapshot "$GAME1")" = "$FOLDER1_BEFORE" ] || fail "game 1 differs after uninstall:
+$(diff <(echo "$FOLDER1_BEFORE") <(snapshot "$GAME1"))"
+[ "$(snapshot "$DATA")" = "$DATA_BEFORE" ] || fail "the data tree differs after uninstall:
+$(diff <(echo "$DATA_BEFORE") <(snapshot "$DATA"))"
+echo "PASS: uninstall leaves the game folder and the XDG data tree as they were"
