@@ -343,8 +343,8 @@ install_into() {
   done
 
   for ((i = 0; i < ${#moves[@]}; i += 2)); do mv -f -- "${moves[i]}" "${moves[i + 1]}"; done
-  printf '%s' "$dirs_list" >>"$created_list"
   committed=1
+  printf '%s' "$dirs_list" >>"$created_list"
   printf '%s\n' "${lines[@]}"
   refresh_menu install
 }

@@ -11,6 +11,7 @@ packages=(
   libturbojpeg0-dev libjpeg62-turbo-dev
   fonts-dejavu-core fonts-liberation2
   libgtest-dev xvfb x11-utils xdotool xfonts-base
+  desktop-file-utils libglib2.0-bin imagemagick e2fsprogs
 )
 [ "$preset" = bench ] && packages+=(libbenchmark-dev feh time sox lame libx11-dev libxtst-dev libxdamage-dev)
 
