@@ -121,6 +121,7 @@ game_theme() {
   # One bracket each, since a pattern without any is not matched at all.
   pattern="[${name:0:1}]${name:1}"
   shopt -s nocaseglob nullglob
+  # shellcheck disable=SC2206 # the pattern is meant to glob; it has no spaces
   found=("$game"/[l]aunch_res/$pattern)
   shopt -u nocaseglob nullglob
   for f in "${found[@]}"; do
@@ -239,7 +240,9 @@ refresh_menu() {
 # Sets launcher_source, building build/launcher first unless LAUNCHER names one.
 find_launcher() {
   if [ -n "${LAUNCHER:-}" ]; then
-    [ -f "$LAUNCHER" ] && [ -x "$LAUNCHER" ] || fail "LAUNCHER=$(shown "$LAUNCHER") is not an executable file"
+    if [ ! -f "$LAUNCHER" ] || [ ! -x "$LAUNCHER" ]; then
+      fail "LAUNCHER=$(shown "$LAUNCHER") is not an executable file"
+    fi
     launcher_source=$LAUNCHER
     return
   fi
