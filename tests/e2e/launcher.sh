@@ -65,15 +65,18 @@ expect_serving() {
 }
 
 # Starts the launcher in folder $1, with the environment changes that follow
-# (as env takes them), and sets WIN to its window and WIN_X/WIN_Y to the
-# window's position on the screen.
+# (as env takes them: -u options first), and sets WIN to its window and WIN_X/WIN_Y to the
+# window's position on the screen. LAUNCHER_EXE names another launcher than
+# the folder's own; LAUNCH_WITH is a command to run it under.
+LAUNCHER_EXE=./launcher
+LAUNCH_WITH=()
 start_launcher() {
   local dir=$1
   shift
   # A bare PATH, so that no stray program of the same name is found there.
   # SIGINT as a desktop leaves it, not ignored as for a background job.
-  (cd "$dir" && exec env --default-signal=INT PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy "$@" \
-    ./launcher 2>"$WORK/launcher.log") &
+  (cd "$dir" && export PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy &&
+    exec env --default-signal=INT "$@" "${LAUNCH_WITH[@]}" "$LAUNCHER_EXE" 2>"$WORK/launcher.log") &
   LAUNCHER_PID=$!
   WIN=$(wait_for_window) ||
     fail "no window appeared: $(cat "$WORK/launcher.log"; cat "$WORK/xvfb.log")"
@@ -129,6 +132,7 @@ wait_stubs_done() {
     busy=
     # Read with builtins only: a grep for the path would find itself.
     for f in /proc/[0-9]*/cmdline; do
+      [ "$f" = "/proc/$LAUNCHER_PID/cmdline" ] && continue  # it may run from there too
       mapfile -d '' -t args 2>/dev/null <"$f" || continue  # it may have ended
       if [[ " ${args[*]} " == *" $WORK/"* ]]; then
         busy=1
