@@ -49,7 +49,7 @@ expect_exit_0() {
   rc=0
   wait "$LAUNCHER_PID" || rc=$?
   LAUNCHER_PID=
-  [ "$rc" -eq 0 ] || fail "$1: launcher exited with status $rc"
+  [ "$rc" -eq 0 ] || fail "$1: launcher exited with status $rc: $(cat "$WORK/launcher.log")"
 }
 
 expect_running() {

@@ -75,7 +75,9 @@ expect_exit_0 "Exit after the probe"
 GAME=$WORK/no-bus
 make_game_folder "$GAME" dvremar.exe
 LAUNCH_WITH=(strace -f -qq -e trace=fork,vfork,clone,clone3 -o "$WORK/trace")
-start_launcher "$GAME" -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$WORK"
+# LeakSanitizer, in a sanitizer build, cannot work under ptrace.
+start_launcher "$GAME" -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$WORK" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 LAUNCH_WITH=()
 click exit
 expect_exit_0 "Exit under strace"
