@@ -33,7 +33,8 @@ SDL_RWops* openMusicFile(const std::string& path, std::string& problem) {
   return nullptr;
 }
 
-// As Mix_LoadMUS does from a file name: the extension first, else the content.
+// A name ending in ".mp3" is MP3, as Mix_LoadMUS takes it from a file name;
+// anything else is told by its content.
 Mix_MusicType typeByName(const std::string& path) {
   const std::string_view name(path);
   return name.size() > 4 && forms::sameIgnoringCase(name.substr(name.size() - 4), ".mp3")

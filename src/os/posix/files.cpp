@@ -56,9 +56,14 @@ std::string resolveLetterCase(const std::string& directory, const std::string& p
 }
 
 int openRegularFile(const std::string& path) {
+  // Refused before any open: opening a device or a FIFO can have effects of its own.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    throw Failure(path + " is not a file");
+  }
+  // Checked again on what was opened, should the entry have changed since.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw Failure("cannot open " + path + ": " + std::strerror(errno));
-  struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     throw Failure(path + " is not a file");

@@ -18,9 +18,9 @@ std::optional<std::filesystem::path> findInDirectory(const std::filesystem::path
 // `directory` or some component is missing.
 std::string resolveLetterCase(const std::string& directory, const std::string& path);
 
-// Opens `path` for reading without waiting (a FIFO or a device in a file's
-// place must not hang the caller) and returns the descriptor, close-on-exec.
-// Throws Failure unless it is a regular file.
+// Opens `path` for reading and returns the descriptor, close-on-exec. Throws
+// Failure unless it is a regular file; a FIFO or a device in a file's place
+// is refused without being opened, so it cannot hang the caller.
 int openRegularFile(const std::string& path);
 
 // Opens `name` for reading, relative to the working directory (letter case
