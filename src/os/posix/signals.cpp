@@ -19,6 +19,11 @@ bool parseNumber(const char*& at, const char* end, long& value) {
   return at > start;
 }
 
+// The number after the next space.
+bool nextNumber(const char*& at, const char* end, long& value) {
+  return at < end && *at++ == ' ' && parseNumber(at, end, value);
+}
+
 // From "/proc/N/stat": "N (name) state ppid pgrp session ...".
 bool readParentAndSession(int proc, const char* pid, long& parent, long& session) {
   char path[64];
@@ -32,15 +37,14 @@ bool readParentAndSession(int proc, const char* pid, long& parent, long& session
   const ssize_t size = ::read(fd, stat, sizeof stat);
   ::close(fd);
   if (size <= 0) return false;
-  // The name may hold anything, brackets too: the fields follow the last one.
-  const char* at = stat + size;
-  while (at > stat && at[-1] != ')') --at;
   const char* end = stat + size;
-  long group = 0;
-  if (at == stat || end - at < 4) return false;
+  // The name may hold anything, brackets too: the fields follow the last one.
+  const char* at = end;
+  while (at > stat && at[-1] != ')') --at;
+  if (at == stat || end - at < 2) return false;
   at += 2;  // " S", the state
-  return at < end && *at++ == ' ' && parseNumber(at, end, parent) && at < end && *at++ == ' ' &&
-         parseNumber(at, end, group) && at < end && *at++ == ' ' && parseNumber(at, end, session);
+  long group = 0;
+  return nextNumber(at, end, parent) && nextNumber(at, end, group) && nextNumber(at, end, session);
 }
 
 void endHelperProcesses() {
@@ -55,13 +59,12 @@ void endHelperProcesses() {
     for (ssize_t at = 0; at < size;) {
       const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
       at += entry->d_reclen;
-      if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-      long parent = 0, session = 0;
+      const char* name = entry->d_name;
+      long pid = 0, parent = 0, session = 0;
+      if (!parseNumber(name, name + sizeof entry->d_name, pid) || *name != '\0') continue;
       if (readParentAndSession(proc, entry->d_name, parent, session) && parent == self &&
           session == ownSession) {
-        const char* c = entry->d_name;
-        long pid = 0;
-        if (parseNumber(c, c + 32, pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
       }
     }
   }
