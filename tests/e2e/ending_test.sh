@@ -36,7 +36,10 @@ for how in exit play SIGTERM SIGINT; do
   start_launcher "$GAME"
   end_by "$how"
   expect_exit_0 "FIFO theme, $how" "$LIMIT"
-  [ "$how" != play ] || expect_record "dvremar2.exe 0" "FIFO theme, Play Game"
+  if [ "$how" = play ]; then
+    wait_for_records 1 "FIFO theme, Play Game"
+    expect_record "dvremar2.exe 0" "FIFO theme, Play Game"
+  fi
   echo "PASS: with a FIFO for the theme, $how ends the launcher in $ENDED_MS ms"
 done
 
@@ -51,7 +54,10 @@ for how in exit play SIGTERM; do
   start_launcher "$GAME" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio"
   end_by "$how"
   expect_exit_0 "audio device stuck, $how" "$LIMIT"
-  [ "$how" != play ] || expect_record "dvremar.exe 0" "audio device stuck, Play Game"
+  if [ "$how" = play ]; then
+    wait_for_records 1 "audio device stuck, Play Game"
+    expect_record "dvremar.exe 0" "audio device stuck, Play Game"
+  fi
   echo "PASS: with the audio device stuck, $how ends the launcher in $ENDED_MS ms"
 done
 
