@@ -1,4 +1,6 @@
 #define SDL_MAIN_HANDLED
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -18,7 +20,13 @@ int main() {
     launcher::oDark form(runtime);
     runtime.start(form);
     runtime.runEventLoop();
-    return 0;
+    // Ending is immediate: the system lets go of the window, the display and
+    // the audio device. SDL's own teardown would race with requests still on
+    // their way: a wake-up it sent to the window on its second display
+    // connection fails once the window is gone, and Xlib ends the process
+    // with status 1 when that connection closes.
+    std::fflush(nullptr);
+    std::_Exit(0);
   } catch (const std::exception& e) {
     std::cerr << "launcher: " << e.what() << '\n';
     return 1;

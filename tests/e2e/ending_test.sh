@@ -79,6 +79,18 @@ for signal in SIGTERM SIGINT; do
   echo "PASS: $signal with a message box up ends the launcher in $ENDED_MS ms, box and all"
 done
 
+# --- Exit the moment the window shows, with no theme to stop first: SDL's
+# teardown raced with its own last requests and at times ended with status 1.
+GAME=$WORK/no-theme
+make_game_folder "$GAME"
+rm -r "$GAME/launch_res"
+for run in $(seq 15); do
+  start_launcher "$GAME"
+  click exit
+  expect_exit_0 "Exit with no theme, run $run" "$LIMIT"
+done
+echo "PASS: Exit the moment the window shows ends with status 0, 15 runs of 15"
+
 # --- Nowhere to report: no display, and standard error a pipe nobody reads.
 exec {broken}> >(:)
 wait $!
