@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
   libturbojpeg0-dev libjpeg62-turbo-dev
   fonts-dejavu-core fonts-liberation2
-  libgtest-dev xvfb x11-utils xdotool xfonts-base
+  libgtest-dev xvfb x11-utils xdotool xfonts-base strace
   desktop-file-utils libglib2.0-bin imagemagick e2fsprogs
 )
 [ "$preset" = bench ] && packages+=(libbenchmark-dev feh time sox lame libx11-dev libxtst-dev libxdamage-dev)

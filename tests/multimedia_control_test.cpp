@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,19 +20,24 @@ class RecordingDevice : public forms::MusicDevice {
     std::vector<std::string> calls;
     std::function<void()> finished;
     std::string failLoad;
+    std::string failPlay;
+    // While set, load() does not return: a device that does not answer.
+    bool holdLoad = false;
+    std::condition_variable loadReleased;
   };
   explicit RecordingDevice(std::shared_ptr<Log> log) : log_(std::move(log)) {}
 
   std::string load(const std::string& file) override {
-    std::lock_guard lock(log_->mutex);
+    std::unique_lock lock(log_->mutex);
     log_->calls.push_back("load " + file);
+    log_->loadReleased.wait(lock, [this] { return !log_->holdLoad; });
     return log_->failLoad;
   }
   std::string play(std::function<void()> finished) override {
     std::lock_guard lock(log_->mutex);
     log_->calls.push_back("play");
     log_->finished = std::move(finished);
-    return {};
+    return log_->failPlay;
   }
   void unload() override { record("unload"); }
   void release() override { record("release"); }
@@ -137,6 +144,61 @@ TEST(MultimediaControlProperties, PlayedOutMusicReleasesTheDevice) {
   const auto calls = c.calls();
   EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
             (std::vector<std::string>{"load /t.mp3", "play"}));
+}
+
+// Music that cannot play must not keep the audio device busy all session.
+TEST(MultimediaControlProperties, EveryFailedOpenOrPlayLetsTheDeviceGo) {
+  struct Case {
+    const char* what;
+    std::string deviceType;
+    std::string failLoad;
+    std::string failPlay;
+  };
+  const Case cases[] = {
+      {"file that cannot be loaded", "MPEGVideo", "cannot open", ""},
+      {"other device type", "CDAudio", "", ""},
+      {"device that cannot play", "MPEGVideo", "", "cannot play"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ControlWithLog c;
+    c.log->failLoad = k.failLoad;
+    c.log->failPlay = k.failPlay;
+    c.cmpc.setProperty(21, k.deviceType);
+    c.cmpc.setProperty(22, std::string("/x.mp3"));
+    c.cmpc.setProperty(23, std::string("Open"));
+    c.cmpc.setProperty(23, std::string("Play"));
+    EXPECT_NE(c.cmpc.error(), "");
+    EXPECT_EQ(c.calls().back(), "release");
+  }
+}
+
+TEST(MultimediaControlShutDown, StopsTheMusicAndLetsTheDeviceGo) {
+  ControlWithLog c;
+  writeSequence(c.cmpc, "/t.mp3");
+  EXPECT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
+  std::lock_guard lock(c.log->mutex);
+  EXPECT_EQ(std::vector<std::string>(c.log->calls.end() - 2, c.log->calls.end()),
+            (std::vector<std::string>{"unload", "release"}));
+}
+
+// Ending must not wait for a device that does not answer; once it answers,
+// the worker still stops the music and lets the device go.
+TEST(MultimediaControlShutDown, DoesNotWaitForADeviceThatDoesNotAnswer) {
+  ControlWithLog c;
+  c.log->holdLoad = true;
+  c.cmpc.setProperty(21, std::string("MPEGVideo"));
+  c.cmpc.setProperty(22, std::string("/hangs.mp3"));
+  c.cmpc.setProperty(23, std::string("Open"));
+  EXPECT_FALSE(c.cmpc.shutDown(std::chrono::milliseconds(50)));
+  {
+    std::lock_guard lock(c.log->mutex);
+    c.log->holdLoad = false;
+  }
+  c.log->loadReleased.notify_all();
+  EXPECT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
+  std::lock_guard lock(c.log->mutex);
+  EXPECT_EQ(c.log->calls.back(), "release");
 }
 
 }  // namespace

@@ -28,16 +28,32 @@ MultimediaControl::MultimediaControl(std::unique_ptr<MusicDevice> device)
     : device_(std::move(device)), worker_([this] { workerLoop(); }) {}
 
 MultimediaControl::~MultimediaControl() {
-  run([this] {
-    close();
-    device_->release();
-  });
+  requestStop();
+  if (worker_.joinable()) worker_.join();
+}
+
+// The last work of the worker; commands sent after it never run.
+void MultimediaControl::requestStop() {
   {
     std::lock_guard lock(mutex_);
+    if (stopping_) return;
     stopping_ = true;
+    queue_.push_back([this] {
+      close();
+      device_->release();
+    });
   }
   changed_.notify_all();
-  worker_.join();
+}
+
+bool MultimediaControl::shutDown(std::chrono::milliseconds grace) {
+  requestStop();
+  {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, grace, [this] { return finished_; })) return false;
+  }
+  if (worker_.joinable()) worker_.join();
+  return true;
 }
 
 void MultimediaControl::setProperty(int dispatchId, const Variant& value) {
@@ -101,7 +117,11 @@ void MultimediaControl::workerLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;
+    if (queue_.empty()) {
+      finished_ = true;
+      changed_.notify_all();
+      return;
+    }
     auto work = std::move(queue_.front());
     queue_.pop_front();
     busy_ = true;
@@ -155,15 +175,15 @@ void MultimediaControl::onFinished() {
 
 void MultimediaControl::open(const std::string& deviceType, const std::string& fileName) {
   close();
-  if (!sameIgnoringCase(deviceType, "MPEGVideo")) {
-    recordError("unsupported device type " + deviceType);
+  std::string problem = sameIgnoringCase(deviceType, "MPEGVideo")
+                            ? device_->load(fileName)
+                            : "unsupported device type " + deviceType;
+  if (problem.empty()) {
+    openFile_ = fileName;
     return;
   }
-  openFile_ = fileName;
-  if (auto problem = device_->load(openFile_); !problem.empty()) {
-    recordError(std::move(problem));
-    openFile_.clear();
-  }
+  recordError(std::move(problem));
+  device_->release();  // nothing will play: the device must not stay busy
 }
 
 void MultimediaControl::play() {
@@ -174,12 +194,14 @@ void MultimediaControl::play() {
   // After a played theme the device was let go: take it again.
   if (auto problem = device_->load(openFile_); !problem.empty()) {
     recordError(std::move(problem));
+    device_->release();
     return;
   }
   playing_ = true;
   if (auto problem = device_->play([this] { onFinished(); }); !problem.empty()) {
     playing_ = false;
     recordError(std::move(problem));
+    device_->release();
   }
 }
 

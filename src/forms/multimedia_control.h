@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -23,16 +25,18 @@ namespace forms {
 // long to answer, and the window must not wait for it. Playback problems (no
 // audio device, a missing or undecodable file) are recorded in error() and
 // never raised: whether music plays must not change what the program does.
-// Once the music has played out, the audio device is let go, so that an idle
-// program wakes up for nothing; the file stays open and plays again on "Play".
+// Once the music has played out, and whenever a file cannot be opened or
+// played, the audio device is let go, so that an idle program does not wake up
+// for nothing; a played file stays open and plays again on "Play".
 //
 // Threads: the settings (deviceType_ .. wait_) belong to the thread that writes
-// the properties. The queue, busy_, stopping_ and error_ are shared and read or
-// written under mutex_. openFile_, playing_'s writes and the device belong to
-// the worker; observers read them once the worker has settled.
+// the properties. The queue, busy_, stopping_, finished_ and error_ are shared
+// and read or written under mutex_. openFile_, playing_'s writes and the device
+// belong to the worker; observers read them once the worker has settled.
 class MultimediaControl {
  public:
   explicit MultimediaControl(std::unique_ptr<MusicDevice> device);
+  // Stops the music, lets the device go and waits for the worker to end.
   ~MultimediaControl();
   MultimediaControl(const MultimediaControl&) = delete;
   MultimediaControl& operator=(const MultimediaControl&) = delete;
@@ -49,7 +53,14 @@ class MultimediaControl {
   // The last command's problem, empty after a command that worked.
   std::string error() const;
 
+  // Stops the music, lets the device go and ends the worker, waiting for it
+  // at most `grace`. False when the worker did not come back in time (stuck
+  // in a device that does not answer): the control then cannot be destroyed
+  // without that wait, and a program that must end now ends without it.
+  bool shutDown(std::chrono::milliseconds grace);
+
  private:
+  void requestStop();
   void command(std::string_view name);
   void run(std::function<void()> work);
   void settle() const;
@@ -73,6 +84,7 @@ class MultimediaControl {
   std::deque<std::function<void()>> queue_;
   bool busy_ = false;
   bool stopping_ = false;
+  bool finished_ = false;  // the worker has left its loop
   std::string error_;
 
   std::string openFile_;  // empty: closed

@@ -6,7 +6,8 @@ XVFB_PID=
 LAUNCHER_PID=
 
 cleanup() {
-  [ -n "$LAUNCHER_PID" ] && kill "$LAUNCHER_PID" 2>/dev/null || true
+  # SIGKILL: a launcher that failed a test may no longer answer anything else.
+  [ -n "$LAUNCHER_PID" ] && kill -KILL "$LAUNCHER_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$WORK"

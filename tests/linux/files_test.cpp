@@ -55,6 +55,25 @@ TEST(ProbeFile, ResolvesAgainstWorkingDirectoryNotLauncherDirectory) {
   std::filesystem::remove(besideExecutable);
 }
 
+// Below the game folder each name is found as the probe finds it: the exact
+// name first, else one that differs only in letter case.
+TEST(ResolveLetterCase, FindsEachComponentBelowTheDirectory) {
+  TempDir game;
+  game.write("Launch_Res/DVREMAR1.MP3");
+  game.write("Launch_Res/dvremar2.mp3");
+  game.write("Launch_Res/DVREMAR2.MP3");
+  const std::string dir = game.path().string();
+  const std::pair<std::string, std::string> cases[] = {
+      {dir + "/launch_res/dvremar1.mp3", dir + "/Launch_Res/DVREMAR1.MP3"},
+      {dir + "/launch_res/dvremar2.mp3", dir + "/Launch_Res/dvremar2.mp3"},  // exact first
+      {dir + "/launch_res/missing.mp3", dir + "/launch_res/missing.mp3"},
+      {"/elsewhere/launch_res/dvremar1.mp3", "/elsewhere/launch_res/dvremar1.mp3"},
+  };
+  for (const auto& [path, resolved] : cases) {
+    EXPECT_EQ(os::resolveLetterCase(dir, path), resolved) << path;
+  }
+}
+
 TEST(DirectoryOf, KeepsOnlyTheRootsSeparator) {
   const std::pair<const char*, const char*> cases[] = {
       {"/games/dvremar/launcher", "/games/dvremar"},

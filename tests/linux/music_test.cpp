@@ -2,6 +2,7 @@
 // reached the "device". This executable sits in a game folder of its own,
 // beside launch_res/ with both themes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -19,6 +20,7 @@
 namespace {
 
 using namespace launcher::control;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WorkingDirectory;
 
@@ -52,18 +54,24 @@ Heard listen(const std::filesystem::path& raw) {
   return {double(last - first) / 2 / kRate, double(loudFrames * kWindow) / 2 / kRate};
 }
 
+// Waits up to 20 s for the music to play out and the audio device to be let go.
+bool waitForSilence(const forms::MultimediaControl& cmpc) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((cmpc.isPlaying() || SDL_WasInit(SDL_INIT_AUDIO)) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return !cmpc.isPlaying() && !SDL_WasInit(SDL_INIT_AUDIO);
+}
+
 class MusicTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (output_ / "heard.raw").c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);  // far faster than real time
-  }
-  void TearDown() override {
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-  }
+  TempDir game_;
+  TempDir output_;
+  ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
+  ScopedEnv audio_{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv audioFile_{"SDL_DISKAUDIOFILE", (output_ / "heard.raw").c_str()};
+  ScopedEnv audioDelay_{"SDL_DISKAUDIODELAY", "1"};  // far faster than real time
 
   // Starts the launcher in a game folder and lets the theme play out.
   Heard startAndListen(bool firstGameInstalled) {
@@ -76,19 +84,11 @@ class MusicTest : public ::testing::Test {
       const auto* cmpc = runtime.multimediaControl(launcher::control::cmpc);
       EXPECT_NE(cmpc, nullptr);
       EXPECT_EQ(cmpc->error(), "");
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (cmpc->isPlaying() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      EXPECT_FALSE(cmpc->isPlaying()) << "the theme never ended";
-      // Some silence after the end, where a repeat would start.
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // A repeat would keep it playing, and then show in the span heard.
+      EXPECT_TRUE(waitForSilence(*cmpc)) << "the theme never ended";
     }
     return listen(output_ / "heard.raw");
   }
-
-  TempDir game_;
-  TempDir output_;
 };
 
 TEST_F(MusicTest, FirstEditionPlaysItsThemeOnce) {
@@ -105,25 +105,53 @@ TEST_F(MusicTest, SecondEditionPlaysItsThemeOnce) {
 
 // Playback problems are the control's own business: they never raise, so the
 // edition follows the installed game alone.
-TEST(MultimediaControl, RecordsUnplayableMusicWithoutRaising) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+// Nor does it keep the audio device busy for music that cannot play. What
+// is not a regular file is refused before it is opened: a FIFO (like storage
+// that hangs) would otherwise hold the worker for ever.
+TEST(MultimediaControl, RecordsUnplayableMusicWithoutRaisingAndLetsTheDeviceGo) {
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   TempDir dir;
   const auto notMusic = dir.write("noise.mp3", std::string(4096, '\x55'));
   const auto empty = dir.write("empty.mp3", "");
-  for (const auto& file : {dir / "missing.mp3", notMusic, empty}) {
+  ASSERT_EQ(::mkfifo((dir / "pipe.mp3").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.mp3");
+  for (const auto& file :
+       {dir / "missing.mp3", notMusic, empty, dir / "pipe.mp3", dir / "folder.mp3"}) {
     SCOPED_TRACE(file);
     forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
     cmpc.setProperty(21, std::string("MPEGVideo"));
     cmpc.setProperty(22, file.string());
     EXPECT_NO_THROW(cmpc.setProperty(23, std::string("Open")));
     EXPECT_NE(cmpc.error(), "");
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "the audio device stays taken";
     EXPECT_NO_THROW(cmpc.setProperty(23, std::string("Play")));
     EXPECT_FALSE(cmpc.isPlaying());
   }
 }
 
+// Game folders from Windows media: "Launch_Res/DVREMAR1.MP3" below the game
+// folder is the theme, while the exact name wins where both are there.
+TEST(MultimediaControl, FindsTheThemeInOtherLetterCaseBelowTheGameFolder) {
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const auto theme = std::filesystem::path(os::launcherDirectory()) / "launch_res/dvremar1.mp3";
+  TempDir game;
+  std::filesystem::create_directories(game / "Launch_Res");
+  std::filesystem::copy_file(theme, game / "Launch_Res/DVREMAR1.MP3");
+  forms::MultimediaControl cmpc(
+      std::make_unique<sdl_backend::MixerMusicDevice>(game.path().string()));
+  cmpc.setProperty(21, std::string("MPEGVideo"));
+  cmpc.setProperty(22, (game / "launch_res/dvremar1.mp3").string());
+  cmpc.setProperty(23, std::string("Open"));
+  EXPECT_EQ(cmpc.error(), "");
+  EXPECT_TRUE(cmpc.isOpen());
+
+  game.write("launch_res/dvremar1.mp3", "not music");
+  cmpc.setProperty(23, std::string("Open"));
+  EXPECT_NE(cmpc.error(), "") << "the exact name must be taken first";
+}
+
 TEST(MultimediaControl, NoAudioDeviceIsRecordedNotRaised) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");
   forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
   cmpc.setProperty(21, std::string("MPEGVideo"));
   cmpc.setProperty(22, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
@@ -133,7 +161,7 @@ TEST(MultimediaControl, NoAudioDeviceIsRecordedNotRaised) {
 }
 
 TEST(MultimediaControl, CommandsIgnoreLetterCaseAndSettingsAreKept) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
   cmpc.setProperty(23, std::string("close"));
   cmpc.setProperty(21, std::string("MPEGVideo"));
@@ -164,12 +192,7 @@ TEST_F(MusicTest, AudioDeviceIsLetGoOnceTheThemeHasPlayed) {
   cmpc.setProperty(23, std::string("Play"));
   EXPECT_TRUE(cmpc.isPlaying());
   EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while ((cmpc.isPlaying() || SDL_WasInit(SDL_INIT_AUDIO)) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+  EXPECT_TRUE(waitForSilence(cmpc));
   EXPECT_TRUE(cmpc.isOpen());
   cmpc.setProperty(23, std::string("Play"));  // the file is still open: it plays again
   EXPECT_EQ(cmpc.error(), "");

@@ -57,10 +57,24 @@ TEST(DecodePicture, RejectsWhatIsNotAJpeg) {
   const unsigned char notJpeg[] = {'B', 'M', 0, 0, 0, 0};
   EXPECT_THROW(sdl_backend::decodePicture(notJpeg), forms::Failure);
   EXPECT_THROW(sdl_backend::preparePicture(notJpeg, 10, 10), forms::Failure);
-  // A picture cut short after its header: decoding fails or pads, it must not crash.
+}
+
+// A picture cut short after its header still shows: what is there, padded out
+// to the asked size, as libjpeg pads a file that ends early.
+TEST(PreparePicture, PadsAPictureCutShort) {
   const auto& art = assets::edition1_jpg;
   const std::span<const unsigned char> truncated(art.data(), art.size() / 3);
-  EXPECT_NO_FATAL_FAILURE(sdl_backend::preparePicture(truncated, 80, 60));
+  const auto picture = sdl_backend::preparePicture(truncated, 80, 60);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->w, 80);
+  EXPECT_EQ(picture->h, 60);
+  // The top rows come from the file: the same as the whole picture's.
+  const auto whole = sdl_backend::preparePicture(art, 80, 60);
+  const auto* top = static_cast<const unsigned char*>(picture->pixels);
+  const auto* wholeTop = static_cast<const unsigned char*>(whole->pixels);
+  long long difference = 0;
+  for (int i = 0; i < 80 * 4; ++i) difference += std::abs(top[i] - wholeTop[i]);
+  EXPECT_LT(double(difference) / (80 * 3), 2.0) << "mean difference per channel, first row";
 }
 
 }  // namespace

@@ -1,19 +1,28 @@
 // Starts real programs from a temporary game folder.
 #include "os/posix/program_start.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "forms/failure.h"
+#include "os/posix/environment.h"
 #include "temp_dir.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using forms::Failure;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WorkingDirectory;
 
@@ -126,6 +135,98 @@ TEST_F(ProgramStartTest, AFinishedProgramLeavesNoZombie) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_FALSE(fs::exists(proc)) << "the finished program was never reaped";
+}
+
+// What the stand-in program reported: its descriptors, ignored signals and
+// environment, once it has written them.
+struct ProbeReport {
+  std::string fds;
+  std::string ignored;
+  std::multiset<std::string> environment;
+};
+
+ProbeReport readProbe(const fs::path& out) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(out) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ProbeReport report;
+  std::ifstream in(out);
+  std::getline(in, report.fds);
+  std::getline(in, report.ignored);
+  for (std::string line; std::getline(in, line);) report.environment.insert(line);
+  return report;
+}
+
+std::multiset<std::string> currentEnvironment() {
+  std::multiset<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) entries.insert(*entry);
+  return entries;
+}
+
+class ChildProbeTest : public ProgramStartTest {
+ protected:
+  ChildProbeTest() : out_("CHILD_PROBE_OUT", (game_ / "probe.out").c_str()) {
+    fs::copy_file(CHILD_PROBE, game_ / "launcher" / "probe.exe");
+    // A started program's standard descriptors are the launcher's own: here
+    // they must exist for the count to be exact (a test may run without stdin).
+    for (int fd = 0; fd <= 2; ++fd) {
+      if (::fcntl(fd, F_GETFD) < 0) ::open("/dev/null", O_RDWR);
+    }
+  }
+  ProbeReport startProbe() {
+    start("probe.exe");
+    return readProbe(game_ / "probe.out");
+  }
+  ScopedEnv out_;
+};
+
+// Files, pipes and sockets the launcher holds (fonts, the theme, the audio
+// output) are not handed on.
+TEST_F(ChildProbeTest, StartedProgramHoldsOnlyTheStandardDescriptors) {
+  const int file = ::open("/dev/null", O_RDONLY);  // inheritable, as a library might leave it
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  EXPECT_EQ(startProbe().fds, "fds 0 1 2");
+  for (int fd : {file, pipe[0], pipe[1]}) ::close(fd);
+}
+
+// The launcher ignores SIGPIPE; a started program must not inherit that.
+TEST_F(ChildProbeTest, StartedProgramGetsDefaultSignals) {
+  struct sigaction ignore {
+  }, saved{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &saved);
+  const ProbeReport report = startProbe();
+  ::sigaction(SIGPIPE, &saved, nullptr);
+  EXPECT_EQ(report.ignored, "ignored");
+}
+
+// With no session bus named, the launcher names an unusable one for itself;
+// started programs get the environment it was started with.
+TEST_F(ChildProbeTest, StartedProgramGetsThePlayersEnvironmentAsItWas) {
+  ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+  ScopedEnv noUserBus("XDG_RUNTIME_DIR", game_.path().c_str());
+  const auto players = currentEnvironment();
+  os::settleSessionBus();
+  ASSERT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
+  EXPECT_EQ(startProbe().environment, players);
+}
+
+// A working directory removed while the launcher runs: programs are still
+// found in the launcher's directory and PATH, and a missing one is a Failure.
+TEST_F(ProgramStartTest, DeletedWorkingDirectoryIsNotSearched) {
+  writeStub(game_ / "launcher" / "dvconfig.exe", record(), "launcher");
+  writeStub(game_ / "bin" / "dvupdate.exe", record(), "path");
+  fs::create_directory(game_ / "gone");
+  WorkingDirectory gone(game_ / "gone");
+  fs::remove(game_ / "gone");
+  start("dvconfig.exe");
+  EXPECT_EQ(waitForRecord(record()).substr(0, 9), "launcher ");
+  fs::remove(record());
+  start("dvupdate.exe");
+  EXPECT_EQ(waitForRecord(record()).substr(0, 5), "path ");
+  EXPECT_THROW(start("dvremar.exe"), Failure);
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ FormRenderer::FormRenderer(const FormDesign& design, double scale)
   if (!design.background.empty()) {
     // Decoded only when it will show: the first-edition art hides it.
     background_ = Prepared<SurfacePtr>(std::async(std::launch::deferred, [&design, scale] {
-      // Drawn at its own size: its pixel size is fixed, whatever the display.
+      // At its own pixel size on a 96 DPI display, grown with the window on a
+      // scaled one; never stretched to the window.
       SurfacePtr picture = decodePicture(design.background);
       if (scale == 1.0) return picture;
       return stretchPicture(picture.get(), static_cast<int>(std::lround(picture->w * scale)),

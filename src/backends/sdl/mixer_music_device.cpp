@@ -1,12 +1,46 @@
 #include "backends/sdl/mixer_music_device.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+
+#include "forms/failure.h"
+#include "forms/ignoring_case.h"
+#include "os/posix/files.h"
 
 namespace sdl_backend {
 namespace {
 
 // SDL_mixer's finished hook takes no argument: the device that plays.
 std::atomic<MixerMusicDevice*> playingDevice = nullptr;
+
+// The file for SDL to read, or nullptr and the problem.
+SDL_RWops* openMusicFile(const std::string& path, std::string& problem) {
+  try {
+    const int fd = os::openRegularFile(path);
+    if (std::FILE* file = ::fdopen(fd, "rb")) {
+      if (SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE)) return rw;
+      problem = std::string("cannot read ") + path + ": " + SDL_GetError();
+      std::fclose(file);
+    } else {
+      problem = "cannot read " + path;
+      ::close(fd);
+    }
+  } catch (const forms::Failure& failure) {
+    problem = failure.what();
+  }
+  return nullptr;
+}
+
+// A name ending in ".mp3" is MP3, as Mix_LoadMUS takes it from a file name;
+// anything else is told by its content.
+Mix_MusicType typeByName(const std::string& path) {
+  const std::string_view name(path);
+  return name.size() > 4 && forms::sameIgnoringCase(name.substr(name.size() - 4), ".mp3")
+             ? MUS_MP3
+             : MUS_NONE;
+}
 
 }  // namespace
 
@@ -39,9 +73,17 @@ std::string MixerMusicDevice::openAudioDevice() {
 std::string MixerMusicDevice::load(const std::string& file) {
   if (music_ && loadedFile_ == file) return {};
   unload();
-  if (auto problem = openAudioDevice(); !problem.empty()) return problem;
-  music_.reset(Mix_LoadMUS(file.c_str()));
-  if (!music_) return "cannot open " + file + ": " + Mix_GetError();
+  const std::string path = gameFolder_.empty() ? file : os::resolveLetterCase(gameFolder_, file);
+  // Before the audio device is taken: a file that cannot play must not hold it.
+  std::string problem;
+  SDL_RWops* source = openMusicFile(path, problem);
+  if (!source) return problem;
+  if (problem = openAudioDevice(); !problem.empty()) {
+    SDL_RWclose(source);
+    return problem;
+  }
+  music_.reset(Mix_LoadMUSType_RW(source, typeByName(path), SDL_TRUE));
+  if (!music_) return "cannot open " + path + ": " + Mix_GetError();
   loadedFile_ = file;
   return {};
 }

@@ -8,11 +8,13 @@
 
 namespace sdl_backend {
 
-// Music through SDL_mixer. Used from the multimedia control's worker thread
-// only; the finished hook comes from the mixer's own thread.
+// Music through SDL_mixer. Made on any thread, then used from the multimedia
+// control's worker thread only; the finished hook comes from the mixer's own
+// thread. Files below `gameFolder` are found whatever the letter case of each
+// name below it (folders copied from Windows media read "Launch_Res").
 class MixerMusicDevice : public forms::MusicDevice {
  public:
-  MixerMusicDevice() = default;
+  explicit MixerMusicDevice(std::string gameFolder = {}) : gameFolder_(std::move(gameFolder)) {}
   ~MixerMusicDevice() override;
   MixerMusicDevice(const MixerMusicDevice&) = delete;
   MixerMusicDevice& operator=(const MixerMusicDevice&) = delete;
@@ -26,6 +28,7 @@ class MixerMusicDevice : public forms::MusicDevice {
   std::string openAudioDevice();
   static void onMusicFinished();
 
+  const std::string gameFolder_;
   bool audioOpen_ = false;
   std::string loadedFile_;
   MusicPtr music_;

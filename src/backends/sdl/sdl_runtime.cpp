@@ -1,5 +1,7 @@
 #include "backends/sdl/sdl_runtime.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -14,6 +16,17 @@
 
 namespace sdl_backend {
 namespace {
+
+// How long ending waits for the music worker to stop: it stops within
+// milliseconds unless a device hangs.
+constexpr auto kMusicStopGrace = std::chrono::milliseconds(250);
+
+// Ends the process where it stands: the system releases the window and the
+// devices, and a worker stuck in a device call is not waited for.
+[[noreturn]] void endProcessNow() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
 
 constexpr const char* kNoDisplay = "no display available (set DISPLAY or WAYLAND_DISPLAY)";
 
@@ -165,7 +178,9 @@ void SdlRuntime::setProperty(ControlId control, int dispatchId, Variant value) {
   }
   auto it = multimedia_.find(control);
   if (it == multimedia_.end()) {
-    it = multimedia_.try_emplace(control, std::make_unique<MixerMusicDevice>()).first;
+    it = multimedia_
+             .try_emplace(control, std::make_unique<MixerMusicDevice>(os::launcherDirectory()))
+             .first;
   }
   it->second.setProperty(dispatchId, value);
 }
@@ -202,7 +217,13 @@ void SdlRuntime::unloadWindow() {
 
 void SdlRuntime::end() {
   ended_ = true;
-  multimedia_.clear();  // the music stops with the program
+  // The music stops with the program, and ending is immediate: a device that
+  // does not answer (a file on storage that hangs, a silent sound server)
+  // must not keep the program alive.
+  for (auto& [control, multimedia] : multimedia_) {
+    if (!multimedia.shutDown(kMusicStopGrace)) endProcessNow();
+  }
+  multimedia_.clear();
 }
 
 }  // namespace sdl_backend

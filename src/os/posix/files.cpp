@@ -26,25 +26,54 @@ std::optional<std::filesystem::path> findInDirectory(const std::filesystem::path
     return exact;
   }
   std::optional<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    const std::string candidate = entry.path().filename().string();
+  // A directory that cannot be listed, or fails half-way, has no variant:
+  // error codes throughout, since the iterator's operator++ throws.
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const std::string candidate = it->path().filename().string();
     // Several case variants: the first in byte order, so the choice is stable.
-    if (sameIgnoringCase(candidate, name) && (!found || entry.path() < *found)) {
-      found = entry.path();
+    if (sameIgnoringCase(candidate, name) && (!found || it->path() < *found)) {
+      found = it->path();
     }
   }
   return found;
 }
 
+std::string resolveLetterCase(const std::string& directory, const std::string& path) {
+  const std::string base = directory.ends_with('/') ? directory : directory + '/';
+  if (!path.starts_with(base)) return path;
+  std::filesystem::path resolved = directory;
+  std::string_view rest = std::string_view(path).substr(base.size());
+  while (!rest.empty()) {
+    const auto slash = rest.find('/');
+    const std::string_view component = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (component.empty()) continue;  // "//" as in a root's "/" + "/launch_res"
+    auto found = findInDirectory(resolved, component);
+    if (!found) return path;
+    resolved = std::move(*found);
+  }
+  return resolved.string();
+}
+
+int openRegularFile(const std::string& path) {
+  // Refused before any open: opening a device or a FIFO can have effects of its own.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    throw Failure(path + " is not a file");
+  }
+  // Checked again on what was opened, should the entry have changed since.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw Failure("cannot open " + path + ": " + std::strerror(errno));
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw Failure(path + " is not a file");
+  }
+  return fd;  // O_NONBLOCK means nothing to a regular file's reads
+}
+
 void probeFile(std::string_view name) {
   const std::string path = findInDirectory(".", name).value_or(std::string(name)).string();
-  // Non-blocking, so that a FIFO of that name cannot hang start-up.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw Failure("cannot open " + path + ": " + std::strerror(errno));
-  struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  if (!regular) throw Failure(path + " is not a file");
+  ::close(openRegularFile(path));
 }
 
 std::string directoryOf(std::string_view path) {

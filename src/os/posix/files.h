@@ -13,6 +13,16 @@ namespace os {
 std::optional<std::filesystem::path> findInDirectory(const std::filesystem::path& directory,
                                                      std::string_view name);
 
+// `path` with each component below `directory` found as findInDirectory
+// finds it (exact name first); `path` as it is where it does not lie below
+// `directory` or some component is missing.
+std::string resolveLetterCase(const std::string& directory, const std::string& path);
+
+// Opens `path` for reading and returns the descriptor, close-on-exec. Throws
+// Failure unless it is a regular file; a FIFO or a device in a file's place
+// is refused without being opened, so it cannot hang the caller.
+int openRegularFile(const std::string& path);
+
 // Opens `name` for reading, relative to the working directory (letter case
 // aside), and closes it at once. Throws Failure unless it is a readable
 // regular file.

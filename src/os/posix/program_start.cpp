@@ -15,9 +15,8 @@
 #include <vector>
 
 #include "forms/failure.h"
+#include "os/posix/environment.h"
 #include "os/posix/files.h"
-
-extern char** environ;
 
 namespace os {
 
@@ -74,6 +73,7 @@ pid_t spawnDetached(const std::vector<std::string>& argv) {
   posix_spawnattr_init(&attributes);
   sigset_t noSignals;
   sigemptyset(&noSignals);
+  // Every signal back to its default, SIGPIPE too, which the launcher ignores.
   sigset_t defaults;
   sigfillset(&defaults);
   posix_spawnattr_setsigmask(&attributes, &noSignals);
@@ -82,21 +82,32 @@ pid_t spawnDetached(const std::vector<std::string>& argv) {
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+  // Exactly the standard descriptors: the launcher's fonts, theme and audio
+  // output are none of the program's business.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
   pid_t child = 0;
-  const int error = ::posix_spawn(&child, args[0], nullptr, &attributes, args.data(), environ);
+  const int error = ::posix_spawn(&child, args[0], &actions, &attributes, args.data(),
+                                  const_cast<char* const*>(playerEnvironment()));
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) throw Failure("cannot start " + argv.back() + ": " + std::strerror(error));
   reapWhenDone(child);
   return child;
 }
 
-// Where a bare program name is looked for, in order.
+// Where a bare program name is looked for, in order. A working directory
+// that is gone (removed while the launcher runs) is not searched.
 std::vector<fs::path> programSearchPath(const fs::path& launcherDirectory) {
-  std::vector<fs::path> path{launcherDirectory, fs::current_path()};
+  std::vector<fs::path> path{launcherDirectory};
+  std::error_code error;
+  if (auto cwd = fs::current_path(error); !error) path.push_back(std::move(cwd));
   for (auto& entry : pathEntries()) path.push_back(std::move(entry));
   return path;
 }
@@ -114,9 +125,7 @@ std::optional<fs::path> findProgram(std::string_view name, const std::vector<fs:
   return std::nullopt;
 }
 
-}  // namespace
-
-pid_t startProgram(std::string_view name, int /*showState*/, const fs::path& launcherDirectory) {
+pid_t startFound(std::string_view name, const fs::path& launcherDirectory) {
   const auto program = findProgram(name, programSearchPath(launcherDirectory));
   if (!program) throw Failure("cannot find " + std::string(name));
   if (isWindowsProgram(*program)) {
@@ -125,6 +134,18 @@ pid_t startProgram(std::string_view name, int /*showState*/, const fs::path& lau
     return spawnDetached({wine->string(), program->string()});
   }
   return spawnDetached({program->string()});
+}
+
+}  // namespace
+
+pid_t startProgram(std::string_view name, int /*showState*/, const fs::path& launcherDirectory) {
+  try {
+    return startFound(name, launcherDirectory);
+  } catch (const fs::filesystem_error& e) {
+    // Whatever the file system says, a program that cannot be started is a
+    // failure to report, never the launcher's end.
+    throw Failure("cannot start " + std::string(name) + ": " + e.what());
+  }
 }
 
 }  // namespace os

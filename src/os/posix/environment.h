@@ -1,0 +1,18 @@
+#pragma once
+
+namespace os {
+
+// Before any thread starts, first thing in main. Keeps a copy of the
+// environment for the programs the launcher starts, then settles the session
+// bus: where none is named and no user bus exists ($XDG_RUNTIME_DIR/bus),
+// libdbus would fork "dbus-launch" to look for one (and perhaps start one)
+// while SDL starts up, with the picture and font workers already running, and
+// a child forked from a process with threads can deadlock before it execs.
+// The launcher has no use for a bus found that way: it names an unusable one.
+void settleSessionBus();
+
+// The environment the launcher was started with, exactly; the current one
+// where settleSessionBus() was never called.
+char* const* playerEnvironment();
+
+}  // namespace os
