@@ -94,7 +94,8 @@ mv "$GAME/launch_res" "$GAME/Launch_Res"
 start_launcher "$GAME" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/theme.raw"
 heard=
 for _ in $(seq 200); do
-  heard=$(tr -d '\0' <"$WORK/theme.raw" 2>/dev/null | head -c 1 | wc -c)
+  # Not there yet, or cut short by head: both only mean "not yet" here.
+  heard=$({ tr -d '\0' <"$WORK/theme.raw" 2>/dev/null || true; } | head -c 1 | wc -c)
   [ "$heard" -gt 0 ] && break
   sleep 0.05
 done
