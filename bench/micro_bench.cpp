@@ -4,6 +4,7 @@
 #include "assets.h"
 #include "backends/sdl/form_renderer.h"
 #include "backends/sdl/picture.h"
+#include "backends/sdl/sdl_handles.h"
 #include "forms/form_state.h"
 #include "launcher/o_dark_design.h"
 #include "os/posix/font_lookup.h"
@@ -50,8 +51,8 @@ BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void fontSetUp(benchmark::State& state, const char* family, const char* fallback, int points) {
   TTF_Init();
   for (auto _ : state) {
-    const forms::FontMatch match = os::findFont(family, fallback);
-    const forms::FontPtr font(TTF_OpenFontDPI(match.file.c_str(), points, 96, 96));
+    const os::FontMatch match = os::findFont(family, fallback);
+    const sdl_backend::FontPtr font(TTF_OpenFontDPI(match.file.c_str(), points, 96, 96));
     if (!font) {
       state.SkipWithError(TTF_GetError());
       break;
