@@ -39,7 +39,9 @@ trap cleanup EXIT
 # overlap: in the CPU runs both show at once, and neither may redraw because
 # the other went away.
 SCREEN=2560x1024x24
-Xvfb -displayfd 3 -screen 0 "$SCREEN" -dpi 96 -s 0 -nolisten tcp 3>"$WORK/display" \
+# -noreset: a desktop's server runs on between programs; one that resets when
+# its last client leaves starts every run with its keymap compiled afresh.
+Xvfb -displayfd 3 -screen 0 "$SCREEN" -dpi 96 -s 0 -nolisten tcp -noreset 3>"$WORK/display" \
   2>"$WORK/xvfb.log" &
 XVFB_PID=$!
 for _ in $(seq 100); do
@@ -174,8 +176,8 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   echo "- feh $feh_version: \`feh --borderless --geometry 801x601 --zoom fill --scale-down edition1.jpg\`."
   echo "  feh only scales keeping the aspect ratio: it covers the window and crops, where the"
   echo "  launcher stretches. Its click is the Return key, bound to \`--action\` (run through sh)."
-  echo "- Xvfb $SCREEN of our own. Times run from just before fork+exec. Memory: \`/usr/bin/time -v\`"
-  echo "  over a run that shows the window, then SIGTERM. CPU: utime+stime from /proc/PID/stat"
+  echo "- Xvfb $SCREEN of our own, never reset between runs. Times run from just before"
+  echo "  fork+exec. Memory: \`/usr/bin/time -v\` over a run that shows the window, then SIGTERM. CPU: utime+stime from /proc/PID/stat"
   echo "  (10 ms ticks) while idle; those runs show both programs at once, side by side."
   if [ "$unclean" -eq 0 ]; then
     echo "- The launcher ended with status 0 after SIGTERM in every run."
