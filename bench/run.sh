@@ -177,8 +177,9 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   echo "  feh only scales keeping the aspect ratio: it covers the window and crops, where the"
   echo "  launcher stretches. Its click is the Return key, bound to \`--action\` (run through sh)."
   echo "- Xvfb $SCREEN of our own, never reset between runs. Times run from just before"
-  echo "  fork+exec. Memory: \`/usr/bin/time -v\` over a run that shows the window, then SIGTERM. CPU: utime+stime from /proc/PID/stat"
-  echo "  (10 ms ticks) while idle; those runs show both programs at once, side by side."
+  echo "  fork+exec. Memory: \`/usr/bin/time -v\` over a run that shows the window, then SIGTERM."
+  echo "  CPU: utime+stime from /proc/PID/stat (10 ms ticks) while idle; those runs show both"
+  echo "  programs at once, side by side."
   if [ "$unclean" -eq 0 ]; then
     echo "- The launcher ended with status 0 after SIGTERM in every run."
   else
