@@ -4,6 +4,7 @@
 #include "assets.h"
 #include "backends/sdl/form_renderer.h"
 #include "backends/sdl/picture.h"
+#include "backends/sdl/sdl_handles.h"
 #include "forms/form_state.h"
 #include "launcher/o_dark_design.h"
 #include "os/posix/font_lookup.h"

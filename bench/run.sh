@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times the launcher as a user sees it, beside feh showing the same picture,
-# in an X server of our own, then runs the in-process micro-benchmarks.
+# Times the launcher as a user sees it, beside the floor program (SDL2 showing
+# the same window and doing nothing else) and feh showing the same picture, in
+# an X server of our own, then runs the in-process micro-benchmarks.
 # Prints Markdown tables and writes them to build-bench/bench-results.md.
 #
 #   bench/run.sh                              the launcher built from this tree
@@ -23,6 +24,7 @@ scripts/setup.sh bench >&2
 LAUNCHER=$(realpath "${LAUNCHER:-$BUILD/launcher}")
 [ -x "$LAUNCHER" ] || die "no launcher at $LAUNCHER"
 WATCH=$BUILD/bench/frame_watch
+FLOOR=$BUILD/bench/floor
 PICTURE=$ROOT/assets/edition1.jpg
 
 WORK=$(mktemp -d)
@@ -37,7 +39,9 @@ trap cleanup EXIT
 # overlap: in the CPU runs both show at once, and neither may redraw because
 # the other went away.
 SCREEN=2560x1024x24
-Xvfb -displayfd 3 -screen 0 "$SCREEN" -dpi 96 -s 0 -nolisten tcp 3>"$WORK/display" \
+# -noreset: a desktop's server runs on between programs; one that resets when
+# its last client leaves starts every run with its keymap compiled afresh.
+Xvfb -displayfd 3 -screen 0 "$SCREEN" -dpi 96 -s 0 -nolisten tcp -noreset 3>"$WORK/display" \
   2>"$WORK/xvfb.log" &
 XVFB_PID=$!
 for _ in $(seq 100); do
@@ -67,8 +71,8 @@ cd "$GAME"
 FEH=(feh --borderless --geometry 801x601 --zoom fill --scale-down
   --action ";'$GAME/dvconfig.exe'" "$PICTURE")
 
-# run_watched WHO OUT [frame_watch options] [-- WRAPPER...]: one run of the launcher
-# or of feh under frame_watch, its report in OUT.
+# run_watched WHO OUT [frame_watch options] [-- WRAPPER...]: one run of the launcher,
+# the floor program or feh under frame_watch, its report in OUT.
 run_watched() {
   local who=$1 out=$2
   shift 2
@@ -80,6 +84,7 @@ run_watched() {
   [ $# -gt 0 ] && shift
   local -a program=("$@" ./launcher)
   [ "$who" = feh ] && program=("$@" "${FEH[@]}")
+  [ "$who" = floor ] && program=("$@" "$FLOOR")
   "$WATCH" "${options[@]}" -- "${program[@]}" >"$out" 2>>"$WORK/$who.log" || true
   [ "$who" = launcher ] && { grep -qx 'status exit 0' "$out" || echo x >>"$WORK/launcher.unclean"; }
   return 0
@@ -97,7 +102,7 @@ field() { awk -v k="$1" '$1 == k {print $2}' "$2"; }
 # Other work on the machine shows in every figure: the report gives the load.
 LOAD_BEFORE=$(cut -d' ' -f1 /proc/loadavg)
 note "calibrating: the finished window of each, 2 s after it is mapped"
-for who in launcher feh; do
+for who in launcher floor feh; do
   run_watched $who "$WORK/out" --calibrate "$WORK/$who.ppm"
   [ -s "$WORK/$who.ppm" ] || die "no picture of the $who window: $(tail -n5 "$WORK/$who.log")"
   cp "$WORK/$who.ppm" "$BUILD/bench-window-$who.ppm"
@@ -105,7 +110,8 @@ done
 
 for i in $(seq "$RUNS"); do
   note "window, memory and click runs: $i of $RUNS"
-  for who in launcher feh; do
+  # Taking turns, so that other work on the machine weighs on all three alike.
+  for who in launcher floor feh; do
     run_watched $who "$WORK/out" --reference "$WORK/$who.ppm"
     keep map $who "$(field map_ms "$WORK/out")"
     keep frame $who "$(field frame_ms "$WORK/out")"
@@ -119,6 +125,8 @@ for i in $(seq "$RUNS"); do
         "$WORK/time")"
     fi
 
+    # The floor program has nothing to click.
+    [ $who = floor ] && continue
     if [ $who = launcher ]; then input=(--click "100,477"); else input=(--key Return); fi
     run_watched $who "$WORK/out" --reference "$WORK/$who.ppm" "${input[@]}" --stamp "$WORK/stamp"
     keep click $who "$(field click_ms "$WORK/out")"
@@ -144,9 +152,9 @@ note "micro-benchmarks"
   die "micro-benchmarks failed: $(tail -n5 "$WORK/micro.log")"
 
 row() {
-  touch "$VALUES/$2.launcher" "$VALUES/$2.feh"
+  touch "$VALUES/$2.launcher" "$VALUES/$2.floor" "$VALUES/$2.feh"
   awk -v title="$1" -v decimals="$3" -v runs="$RUNS" -f "$ROOT/bench/table_row.awk" \
-    "$VALUES/$2.launcher" "$VALUES/$2.feh"
+    "$VALUES/$2.launcher" "$VALUES/$2.floor" "$VALUES/$2.feh"
 }
 
 touch "$WORK/launcher.unclean"
@@ -158,24 +166,28 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   echo
   echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) × $cpu; Debian $(cat /etc/debian_version)."
   echo "Load average (1 min) $LOAD_BEFORE before the runs, $(cut -d' ' -f1 /proc/loadavg) after."
-  echo "$RUNS runs of each figure, the two programs taking turns: median, then (min–max)."
+  echo "$RUNS runs of each figure, the programs taking turns: median, then (min–max)."
   echo
   echo "- launcher: \`$LAUNCHER\` in a first-edition game folder, with SDL_AUDIODRIVER=dummy"
   echo "  (no sound card needed; the theme is still decoded and mixed); its theme is a 7 s tone."
+  echo "- floor: \`bench/floor.c\`, SDL2 alone showing the launcher's window: the same hints and"
+  echo "  flags, filled with one colour in the window's surface before it shows. It has no"
+  echo "  click, and sits out the CPU runs."
   echo "- feh $feh_version: \`feh --borderless --geometry 801x601 --zoom fill --scale-down edition1.jpg\`."
   echo "  feh only scales keeping the aspect ratio: it covers the window and crops, where the"
   echo "  launcher stretches. Its click is the Return key, bound to \`--action\` (run through sh)."
-  echo "- Xvfb $SCREEN of our own. Times run from just before fork+exec. Memory: \`/usr/bin/time -v\`"
-  echo "  over a run that shows the window, then SIGTERM. CPU: utime+stime from /proc/PID/stat"
-  echo "  (10 ms ticks) while idle; those runs show both programs at once, side by side."
+  echo "- Xvfb $SCREEN of our own, never reset between runs. Times run from just before"
+  echo "  fork+exec. Memory: \`/usr/bin/time -v\` over a run that shows the window, then SIGTERM."
+  echo "  CPU: utime+stime from /proc/PID/stat (10 ms ticks) while idle; those runs show both"
+  echo "  programs at once, side by side."
   if [ "$unclean" -eq 0 ]; then
     echo "- The launcher ended with status 0 after SIGTERM in every run."
   else
     echo "- WARNING: the launcher did not end with status 0 in $unclean runs."
   fi
   echo
-  echo "| figure | launcher (median, range) | feh (median, range) | ratio |"
-  echo "|---|---|---|---|"
+  echo "| figure | launcher (median, range) | floor (median, range) | feh (median, range) | launcher/floor | launcher/feh |"
+  echo "|---|---|---|---|---|---|"
   row "exec → window mapped (ms)" map 1
   row "exec → first complete frame (ms)" frame 1
   row "peak resident memory (MiB)" memory 1

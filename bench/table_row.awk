@@ -1,33 +1,42 @@
-# One row of the results table: the median and range of the launcher's values
-# (the first file) and of feh's (the second), one number a line, and the
-# ratio of the medians. Set: title, decimals, runs (how many were tried).
-FILENAME == ARGV[1] { launcher[++nl] = $1; next }
-{ feh[++nf] = $1 }
+# One row of the results table from three files of values, one number a line:
+# the launcher's, the floor program's and feh's, in that order. Prints the
+# median and range of each, then the ratios launcher/floor and launcher/feh
+# of the medians. A file without values gives "n/a".
+# Set: title, decimals, runs (how many were tried).
+# Read in BEGIN: an empty file gives the main loop no line to tell it by.
+BEGIN {
+  for (f = 1; f <= 3; f++) {
+    n[f] = 0
+    while ((getline v < ARGV[f]) > 0) values[f, ++n[f]] = v + 0
+    close(ARGV[f])
+    sort(f)
+  }
+  printf "| %s | %s | %s | %s | %s | %s |\n", title, cell(1), cell(2), cell(3), ratio(1, 2), ratio(1, 3)
+  exit
+}
 
-function sort(a, n,   i, j, v) {
-  for (i = 2; i <= n; i++) {
-    v = a[i]
-    for (j = i - 1; j > 0 && a[j] > v; j--) a[j + 1] = a[j]
-    a[j + 1] = v
+function sort(f,   i, j, v) {
+  for (i = 2; i <= n[f]; i++) {
+    v = values[f, i]
+    for (j = i - 1; j > 0 && values[f, j] > v; j--) values[f, j + 1] = values[f, j]
+    values[f, j + 1] = v
   }
 }
 
-function median(a, n) {
-  return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+function median(f,   h) {
+  h = n[f]
+  return h % 2 ? values[f, (h + 1) / 2] : (values[f, h / 2] + values[f, h / 2 + 1]) / 2
 }
 
-function cell(a, n,   f, text) {
-  if (n == 0) return "n/a"
-  f = "%." decimals "f"
-  text = sprintf(f " (" f "–" f ")", median(a, n), a[1], a[n])
-  if (n < runs) text = text sprintf(" [%d of %d runs]", n, runs)
+function cell(f,   format, text) {
+  if (n[f] == 0) return "n/a"
+  format = "%." decimals "f"
+  text = sprintf(format " (" format "–" format ")", median(f), values[f, 1], values[f, n[f]])
+  if (n[f] < runs) text = text sprintf(" [%d of %d runs]", n[f], runs)
   return text
 }
 
-END {
-  sort(launcher, nl)
-  sort(feh, nf)
-  ratio = "n/a"
-  if (nl > 0 && nf > 0 && median(feh, nf) > 0) ratio = sprintf("%.2f", median(launcher, nl) / median(feh, nf))
-  printf "| %s | %s | %s | %s |\n", title, cell(launcher, nl), cell(feh, nf), ratio
+function ratio(a, b) {
+  if (n[a] == 0 || n[b] == 0 || median(b) <= 0) return "n/a"
+  return sprintf("%.2f", median(a) / median(b))
 }
