@@ -4,6 +4,7 @@
 #   edition2.jpg  1024x768   ember desert in the top-left 800x598, flat magenta
 #                            (255,0,255) everywhere else
 #   icon.bmp      48x125     emblem, 8-bit palette, uncompressed BMP3
+#   icon.ico      48x125     the same emblem as a Windows icon (8-bit palette)
 #
 # Nothing random is used (star positions come from a fixed LCG), so a re-run
 # reproduces the same bytes for a given ImageMagick/libjpeg build.
@@ -250,9 +251,11 @@ make_icon() {
     -fill '#d8b45a' -draw "polygon 8,$((H - 9)) 24,$((H - 15)) 40,$((H - 9)) 24,$((H - 4))" \
     -alpha off +level 4%,100% \
     -type Palette -colors 256 -compress None BMP3:"$out/icon.bmp"
+  # The Windows executable's and window's icon: the same picture and palette.
+  convert "$out/icon.bmp" -type Palette -colors 256 ICO:"$out/icon.ico"
 }
 
 make_edition1
 make_edition2
 make_icon
-echo "wrote $out/edition1.jpg $out/edition2.jpg $out/icon.bmp"
+echo "wrote $out/edition1.jpg $out/edition2.jpg $out/icon.bmp $out/icon.ico"
