@@ -24,8 +24,9 @@ mkdir -p "$WINEPREFIX"
 {
   flock 9
   # A second server for the same prefix sees the first and leaves at once.
-  "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
-  "$WINE" cmd /c exit </dev/null >/dev/null 2>&1
+  # Neither may keep the lock's descriptor: the next caller would wait forever.
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 9>&- || true
+  "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 9>&-
 } 9>"$WINEPREFIX.lock"
 
 exec "$WINE" "$@"
