@@ -13,7 +13,8 @@ WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
 if [ "${1:-}" = --stop ]; then
-  exec "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -k 2>/dev/null || true  # none may be running
+  exit 0
 fi
 
 # Wine's background processes (the server, services, the desktop) keep the
