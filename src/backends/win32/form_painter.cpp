@@ -1,5 +1,7 @@
 #include "backends/win32/form_painter.h"
 
+#include <objbase.h>
+
 #include <cmath>
 
 #include "backends/win32/system_colours.h"
@@ -49,8 +51,20 @@ FormPainter::FormPainter(const forms::FormDesign& design, double scale)
     : design_(design),
       scale_(scale),
       source_(CreateCompatibleDC(nullptr)),
+      pending_(design.controls.size()),
       pictures_(design.controls.size()) {
   if (!source_) throw forms::Failure("cannot draw: no device context");
+  for (forms::ControlId id = 0; id < design.controls.size(); ++id) {
+    const ControlDesign& c = design.controls[id];
+    if (c.kind != ControlKind::Picture || c.picture.empty()) continue;
+    const PixelRect r = pixelRect(c, scale);
+    pending_[id] = std::async(std::launch::async, [&c, r] {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);  // for WIC, on this thread
+      BitmapPtr bitmap = decodePicture(c.picture, r.w, r.h);
+      CoUninitialize();
+      return bitmap;
+    });
+  }
 }
 
 bool FormPainter::coveredByPicture(int width, int height, const forms::FormState& state) const {
@@ -81,11 +95,7 @@ HBITMAP FormPainter::background() {
 }
 
 HBITMAP FormPainter::picture(forms::ControlId id) {
-  const ControlDesign& c = design_.controls[id];
-  if (!pictures_[id] && !c.picture.empty()) {
-    const PixelRect r = pixelRect(c, scale_);
-    pictures_[id] = decodePicture(c.picture, r.w, r.h);
-  }
+  if (pending_[id].valid()) pictures_[id] = pending_[id].get();
   return pictures_[id].get();
 }
 

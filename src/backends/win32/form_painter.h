@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,9 +15,10 @@ namespace win32_backend {
 
 // Draws a form's client area with GDI: the background picture at its own
 // size from the top-left, the visible pictures stretched to their
-// rectangles, then the labels' text, back to front. Pictures are decoded on
-// first use and kept; the background only once something leaves it visible.
-// Used on the window's thread only.
+// rectangles, then the labels' text, back to front. Construction starts
+// decoding the picture controls on worker threads, so that this overlaps the
+// window's creation and the form's load; the background is decoded only once
+// something leaves it visible. Used on the window's thread only.
 class FormPainter {
  public:
   FormPainter(const forms::FormDesign& design, double scale);
@@ -34,6 +36,7 @@ class FormPainter {
   double scale_;
   DcPtr source_;  // pictures are blitted from here
   BitmapPtr background_;
+  std::vector<std::future<BitmapPtr>> pending_;  // waited for on first use
   std::vector<BitmapPtr> pictures_;
   std::map<std::pair<std::string, int>, FontPtr> fonts_;
 };

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <exception>
 #include <utility>
 
 #include "backends/win32/mci_music_device.h"
@@ -71,6 +72,7 @@ void Win32Runtime::start(forms::FormEvents& form, int showCommand) {
   if (ended_) return;
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
+  if (failure_) std::rethrow_exception(failure_);
 }
 
 void Win32Runtime::runEventLoop() {
@@ -82,6 +84,7 @@ void Win32Runtime::runEventLoop() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  if (failure_) std::rethrow_exception(failure_);
 }
 
 LRESULT CALLBACK Win32Runtime::windowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -93,7 +96,16 @@ LRESULT CALLBACK Win32Runtime::windowProcedure(HWND window, UINT message, WPARAM
   auto* runtime = reinterpret_cast<Win32Runtime*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!runtime || runtime->window_ != window)
     return DefWindowProcW(window, message, wParam, lParam);
-  return runtime->handle(message, wParam, lParam);
+  // No exception may cross the system's frames: it ends the loop and is
+  // raised again from there.
+  try {
+    return runtime->handle(message, wParam, lParam);
+  } catch (...) {
+    runtime->failure_ = std::current_exception();
+    runtime->ended_ = true;
+    PostQuitMessage(1);
+    return 0;
+  }
 }
 
 LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +70,7 @@ class Win32Runtime : public forms::Runtime {
   forms::FormEvents* form_ = nullptr;
   std::optional<ControlId> pressed_;
   bool ended_ = false;
+  std::exception_ptr failure_;  // from a message handler, raised by the loop
 };
 
 }  // namespace win32_backend
