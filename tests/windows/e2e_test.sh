@@ -11,7 +11,10 @@ PREFIX=$5
 # shellcheck source=../e2e/xvfb.sh
 source "$(dirname "$0")/../e2e/xvfb.sh"
 
-trap '"$WINE_RUN" "$PREFIX" --stop; cleanup' EXIT
+AUDIO_SINK=$(dirname "$0")/audio_sink.sh
+PAREC_PID=
+trap '"$WINE_RUN" "$PREFIX" --stop; [ -n "$PAREC_PID" ] && kill "$PAREC_PID"
+      "$AUDIO_SINK" stop "$WORK/sink"; cleanup' EXIT
 
 RECORD=$WORK/record
 : >"$RECORD"
@@ -128,13 +131,48 @@ expect_below() {
   awk -v v="$1" -v max="$2" 'BEGIN {exit !(v < max)}' || fail "$3: $1 is not below $2"
 }
 
+# Records what the sink plays, as 16-bit mono samples at 44.1 kHz.
+start_recording() {
+  parec -d theme.monitor --format=s16le --rate=44100 --channels=1 --raw >"$WORK/played.raw" &
+  PAREC_PID=$!
+  # Recording once the sink's silence arrives: nothing played before is lost.
+  for _ in $(seq 200); do
+    [ -s "$WORK/played.raw" ] && return 0
+    sleep 0.02
+  done
+  fail "nothing recorded from the audio sink"
+}
+
+stop_recording() {
+  kill "$PAREC_PID"
+  wait "$PAREC_PID" 2>/dev/null || true
+  PAREC_PID=
+}
+
+# Prints the stretches of sound in the recording, one "start length" (in
+# seconds) per line; pauses under half a second belong to the stretch.
+sound_stretches() {
+  od -An -td2 -w2 -v "$WORK/played.raw" | awk '
+    function flush() { if (first) printf "%.2f %.2f\n", first / 44100, (last - first) / 44100 }
+    { v = $1 < 0 ? -$1 : $1
+      if (v > 500) {
+        if (first && NR - last > 22050) { flush(); first = 0 }
+        if (!first) first = NR
+        last = NR
+      } }
+    END { flush() }'
+}
+
 expect_at_least() {
   awk -v v="$1" -v min="$2" 'BEGIN {exit !(v >= min)}' || fail "$3: $1 is less than $2"
 }
 
 start_xvfb
-# A Wine started without this display (by the unit tests) would not show windows on it.
+# A Wine started without this display (by the unit tests) would not show
+# windows on it. Up again before the launcher starts: a launcher that has to
+# wait for Wine's start-up loses the beginning of its theme to it.
 "$WINE_RUN" "$PREFIX" --stop
+"$WINE_RUN" "$PREFIX" cmd /c exit </dev/null >/dev/null 2>&1
 
 # References: the first edition's art smoothly squeezed to 801x601, the
 # second edition's background unscaled; both as the window shows them.
@@ -147,6 +185,13 @@ RIGHT=560x598+240+0
 MENU=160x110+20+438
 CAPTION=89x14+0+584
 
+# Where PulseAudio is installed, Wine plays into a sink of our own.
+if command -v pulseaudio >/dev/null; then
+  "$AUDIO_SINK" start "$WORK/sink"
+  export PULSE_SERVER=unix:$WORK/sink/native
+  start_recording
+fi
+
 # --- First edition: the game and the updater are there, the configuration tool is not.
 GAME1=$WORK/game1
 make_game_folder_exe "$GAME1" dvremar.exe dvupdate.exe
@@ -154,6 +199,24 @@ start_launcher "$GAME1"
 size=$(window_size "$WIN")
 [ "$size" = 800x598 ] || fail "the window is $size, not 800x598"
 echo "PASS: a window of 800x598"
+
+if [ -n "$PAREC_PID" ]; then
+  # The first edition's theme lasts 3 s: played once, it is one stretch of
+  # sound, no longer than that, and silence after it. (How much of its
+  # beginning the recording catches depends on how busy the machine is.)
+  # Nothing else runs meanwhile: Wine drops the sound it cannot play in time.
+  sleep 8
+  stop_recording
+  stretches=$(sound_stretches)
+  [ "$(wc -l <<<"$stretches")" -eq 1 ] || fail "the theme: expected one stretch of sound, got [$stretches]"
+  read -r start length <<<"$stretches"
+  recorded=$(stat -c %s "$WORK/played.raw")
+  awk -v s="$start" -v l="$length" -v r="$recorded" 'BEGIN {exit !(l > 1 && l < 3.2 && r / 88200 > s + l + 2)}' ||
+    fail "the theme: $length s of sound from $start s, in $((recorded / 88200)) s recorded"
+  echo "PASS: the first edition's theme plays once ($length s)"
+else
+  echo "SKIP: no audio sink (PulseAudio is not installed): the theme could not be heard; the window is unaffected"
+fi
 
 # No frame or title bar: the picture starts at the window's top-left corner.
 capture edition1
@@ -166,7 +229,8 @@ white=$(count_pixels edition1 "$MENU" 'r>0.95 && g>0.95 && b>0.95 ? 1 : 0')
 expect_at_least "$white" 150 "white menu text"
 blue=$(count_pixels edition1 "$CAPTION" 'r<0.25 && g<0.25 && b>0.6 ? 1 : 0')
 expect_at_least "$blue" 20 "blue edition caption"
-echo "PASS: first edition: the stretched art, white menu, blue caption (no sound device: the music failed quietly)"
+echo "PASS: first edition: the stretched art, white menu, blue caption"
+
 
 click configure
 expect_box "DvRemar Config Executable Error"

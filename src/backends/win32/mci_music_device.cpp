@@ -64,8 +64,10 @@ LRESULT CALLBACK MciMusicDevice::windowProcedure(HWND window, UINT message, WPAR
 
 void MciMusicDevice::onNotify(WPARAM flags, LPARAM device) {
   // Stopped, closed or replaced playback is no "played out"; nor is a late
-  // notice from a device closed since.
-  if (flags != MCI_NOTIFY_SUCCESSFUL || static_cast<unsigned>(device) != playingDevice_) return;
+  // notice from a device closed since. (Wine names no device in its notices.)
+  const unsigned playing = playingDevice_;
+  if (flags != MCI_NOTIFY_SUCCESSFUL || playing == 0) return;
+  if (device != 0 && static_cast<unsigned>(device) != playing) return;
   playingDevice_ = 0;
   std::function<void()> finished;
   {
