@@ -13,7 +13,13 @@ source "$(dirname "$0")/../e2e/xvfb.sh"
 
 AUDIO_SINK=$(dirname "$0")/audio_sink.sh
 PAREC_PID=
-trap '"$WINE_RUN" "$PREFIX" --stop; [ -n "$PAREC_PID" ] && kill "$PAREC_PID"
+# Wine's display DPI, in the prefix's registry.
+set_dpi() {
+  "$WINE_RUN" "$PREFIX" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    </dev/null >/dev/null 2>&1
+}
+
+trap 'set_dpi 96; "$WINE_RUN" "$PREFIX" --stop; [ -n "$PAREC_PID" ] && kill "$PAREC_PID"
       "$AUDIO_SINK" stop "$WORK/sink"; cleanup' EXIT
 
 RECORD=$WORK/record
@@ -271,3 +277,20 @@ click exit
 expect_ended "Exit"
 [ "$(wc -l <"$RECORD")" -eq 2 ] || fail "unexpected starts: $(cat "$RECORD")"
 echo "PASS: Exit ends the launcher"
+
+# --- A display of 144 DPI: the window and its text grow by half.
+set_dpi 144
+start_launcher "$GAME2"
+size=$(window_size "$WIN")
+[ "$size" = 1200x897 ] || fail "at 144 DPI the window is $size, not 1200x897"
+capture edition2_144dpi
+# The caption fits its label, which starts at the window's left edge.
+blue=$(count_pixels edition2_144dpi 134x30+0+867 'r<0.25 && g<0.25 && b>0.6 ? 1 : 0')
+expect_at_least "$blue" 20 "blue edition caption at 144 DPI"
+edge=$(count_pixels edition2_144dpi 2x30+0+867 'r<0.25 && g<0.25 && b>0.6 ? 1 : 0')
+[ "$edge" = 0 ] || fail "at 144 DPI the edition caption is cut at the left edge"
+set_dpi 96
+AT[exit]="144 780"
+click exit
+expect_ended "Exit at 144 DPI"
+echo "PASS: at 144 DPI the window is 1200x897 and the caption fits"

@@ -45,6 +45,13 @@ std::wstring installedFace(std::string_view family) {
   return L"";  // GDI's own choice among the roman families
 }
 
+int systemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : static_cast<int>(forms::kDesignDpi);
+}
+
 }  // namespace
 
 FormPainter::FormPainter(const forms::FormDesign& design, double scale)
@@ -104,9 +111,11 @@ HFONT FormPainter::font(const forms::FontDesign& design) {
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
   LOGFONTW font{};
   if (design.family.empty()) {
-    // The platform's default font for dialogs and labels, grown with the window.
+    // The platform's default font for dialogs and labels. Windows makes it
+    // for the system's DPI: back to 96 DPI, then grown with the window.
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-    font.lfHeight = static_cast<LONG>(std::lround(font.lfHeight * scale_));
+    font.lfHeight =
+        static_cast<LONG>(std::lround(font.lfHeight * forms::kDesignDpi / systemDpi() * scale_));
   } else {
     const double dpi = forms::kDesignDpi * scale_;
     font.lfHeight = -static_cast<LONG>(std::lround(design.points * dpi / 72.0));
