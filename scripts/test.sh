@@ -14,6 +14,8 @@ case "$preset" in
     scripts/check-windows-exe.sh build-windows-x64/launcher.exe PE32+
     # The tests' Wine keeps running between them; end it however they end.
     trap 'tests/windows/wine_run.sh "$PWD/build-windows-x64/wine-prefix" --stop' EXIT
+    # A new Wine prefix takes a while: make it before the first test looks for its cases.
+    tests/windows/wine_run.sh "$PWD/build-windows-x64/wine-prefix" cmd /c exit </dev/null >/dev/null 2>&1
     ctest --preset "$preset"
     ;;
   *)
