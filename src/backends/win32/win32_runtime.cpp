@@ -24,7 +24,7 @@ constexpr const wchar_t* kWindowClass = L"LauncherForm";
 // The executable's icon resource, also the window's.
 constexpr int kIconResource = 1;
 
-// The displays's dots per inch as this per-monitor-aware program sees them
+// The display's dots per inch as this per-monitor-aware program sees them
 // (the primary display's, where the window opens).
 double displayScale() {
   HDC screen = GetDC(nullptr);
