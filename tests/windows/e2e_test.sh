@@ -239,8 +239,13 @@ echo "PASS: first edition: the stretched art, white menu, blue caption"
 
 
 click configure
+wait_for_window "DvRemar Config Executable Error" >/dev/null || fail "no box after Configure Game"
+# The box is modal: a click on the window meanwhile starts nothing.
+click update
 expect_box "DvRemar Config Executable Error"
-echo "PASS: Configure Game without dvconfig.exe shows \"DvRemar Config Executable Error\", dismissed"
+sleep 1
+[ ! -s "$RECORD" ] || fail "a click while the box was open started: $(cat "$RECORD")"
+echo "PASS: Configure Game without dvconfig.exe shows \"DvRemar Config Executable Error\" (modal), dismissed"
 
 click update
 wait_for_records 1 "Update Game"
