@@ -4,6 +4,7 @@
 #   edition2.jpg  1024x768   ember desert in the top-left 800x598, flat magenta
 #                            (255,0,255) everywhere else
 #   icon.bmp      48x125     emblem, 8-bit palette, uncompressed BMP3
+#   icon.ico      48x125     the same emblem as a Windows icon (8-bit palette)
 #   icon.png      128x128    the same emblem centred on transparency: the
 #                            desktop menu's icon, which must be square
 #
@@ -252,6 +253,8 @@ make_icon() {
     -fill '#d8b45a' -draw "polygon 8,$((H - 9)) 24,$((H - 15)) 40,$((H - 9)) 24,$((H - 4))" \
     -alpha off +level 4%,100% \
     -type Palette -colors 256 -compress None BMP3:"$out/icon.bmp"
+  # The Windows executable's and window's icon: the same picture and palette.
+  convert "$out/icon.bmp" -type Palette -colors 256 ICO:"$out/icon.ico"
 }
 
 # The emblem unscaled (no blur) in the middle of a transparent square. No
@@ -265,4 +268,4 @@ make_edition1
 make_edition2
 make_icon
 make_menu_icon
-echo "wrote $out/edition1.jpg $out/edition2.jpg $out/icon.bmp $out/icon.png"
+echo "wrote $out/edition1.jpg $out/edition2.jpg $out/icon.bmp $out/icon.ico $out/icon.png"

@@ -14,6 +14,17 @@ packages=(
   desktop-file-utils libglib2.0-bin imagemagick e2fsprogs
 )
 [ "$preset" = bench ] && packages+=(libbenchmark-dev feh time sox lame libx11-dev libxtst-dev libxdamage-dev)
+# The Windows builds: mingw-w64's compilers with POSIX threads, GoogleTest's
+# sources, and for the 64-bit one Wine to run the tests (no 32-bit Wine: this
+# system runs no 32-bit code), with a PulseAudio sink to hear the music.
+case "$preset" in
+  windows-x64)
+    packages=(cmake make googletest g++-mingw-w64-x86-64-posix
+              wine64 xvfb x11-utils xdotool imagemagick fonts-liberation2
+              pulseaudio pulseaudio-utils) ;;
+  windows-x86)
+    packages=(cmake make googletest g++-mingw-w64-i686-posix) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,24 @@
 #!/usr/bin/env bash
-# Builds and runs every test: scripts/test.sh [PRESET] (default, or asan).
+# Builds and runs every test: scripts/test.sh [PRESET] (default, asan, windows-x64;
+# windows-x86 is built and checked only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
 scripts/setup.sh "$preset"
-ctest --preset "$preset"
+case "$preset" in
+  windows-x86)
+    # Nothing here runs 32-bit code: check what was built instead.
+    scripts/check-windows-exe.sh build-windows-x86/launcher.exe PE32
+    ;;
+  windows-x64)
+    scripts/check-windows-exe.sh build-windows-x64/launcher.exe PE32+
+    # The tests' Wine keeps running between them; end it however they end.
+    trap 'tests/windows/wine_run.sh "$PWD/build-windows-x64/wine-prefix" --stop' EXIT
+    # A new Wine prefix takes a while: make it before the first test looks for its cases.
+    tests/windows/wine_run.sh "$PWD/build-windows-x64/wine-prefix" cmd /c exit </dev/null >/dev/null 2>&1
+    ctest --preset "$preset"
+    ;;
+  *)
+    ctest --preset "$preset"
+    ;;
+esac

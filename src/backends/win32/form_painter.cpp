@@ -1,0 +1,179 @@
+#include "backends/win32/form_painter.h"
+
+#include <objbase.h>
+
+#include <cmath>
+
+#include "backends/win32/system_colours.h"
+#include "backends/win32/wic_picture.h"
+#include "forms/colours.h"
+#include "forms/failure.h"
+#include "forms/geometry.h"
+#include "os/win32/utf16.h"
+
+namespace win32_backend {
+namespace {
+
+using forms::ControlDesign;
+using forms::ControlKind;
+using forms::PixelRect;
+
+int CALLBACK noteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool fontInstalled(const std::wstring& face) {
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  face.copy(query.lfFaceName, LF_FACESIZE - 1);
+  bool found = false;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &query, noteFound, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// The designed face where it is installed; otherwise a serif face, which is
+// what the design's face is.
+std::wstring installedFace(std::string_view family) {
+  std::wstring face = os::toUtf16(family);
+  if (fontInstalled(face)) return face;
+  for (const wchar_t* serif : {L"Times New Roman", L"Liberation Serif", L"DejaVu Serif"}) {
+    if (fontInstalled(serif)) return serif;
+  }
+  return L"";  // GDI's own choice among the roman families
+}
+
+int systemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : static_cast<int>(forms::kDesignDpi);
+}
+
+}  // namespace
+
+FormPainter::FormPainter(const forms::FormDesign& design, double scale)
+    : design_(design),
+      scale_(scale),
+      source_(CreateCompatibleDC(nullptr)),
+      pending_(design.controls.size()),
+      pictures_(design.controls.size()) {
+  if (!source_) throw forms::Failure("cannot draw: no device context");
+  for (forms::ControlId id = 0; id < design.controls.size(); ++id) {
+    const ControlDesign& c = design.controls[id];
+    if (c.kind != ControlKind::Picture || c.picture.empty()) continue;
+    const PixelRect r = pixelRect(c, scale);
+    pending_[id] = std::async(std::launch::async, [&c, r] {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);  // for WIC, on this thread
+      BitmapPtr bitmap = decodePicture(c.picture, r.w, r.h);
+      CoUninitialize();
+      return bitmap;
+    });
+  }
+}
+
+bool FormPainter::coveredByPicture(int width, int height, const forms::FormState& state) const {
+  for (forms::ControlId id = 0; id < design_.controls.size(); ++id) {
+    const ControlDesign& c = design_.controls[id];
+    if (c.kind != ControlKind::Picture || c.picture.empty() || !state[id].visible) continue;
+    const PixelRect r = pixelRect(c, scale_);
+    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= width && r.y + r.h >= height) return true;
+  }
+  return false;
+}
+
+HBITMAP FormPainter::background() {
+  if (!background_ && !design_.background.empty()) {
+    if (scale_ == 1.0) {
+      background_ = decodePicture(design_.background);
+    } else {
+      // Its own size in pixels, grown with the rest of the window.
+      BitmapPtr own = decodePicture(design_.background);
+      BITMAP size{};
+      GetObjectW(own.get(), sizeof(size), &size);
+      background_ =
+          decodePicture(design_.background, static_cast<int>(std::lround(size.bmWidth * scale_)),
+                        static_cast<int>(std::lround(size.bmHeight * scale_)));
+    }
+  }
+  return background_.get();
+}
+
+HBITMAP FormPainter::picture(forms::ControlId id) {
+  if (pending_[id].valid()) pictures_[id] = pending_[id].get();
+  return pictures_[id].get();
+}
+
+HFONT FormPainter::font(const forms::FontDesign& design) {
+  auto key = std::make_pair(std::string(design.family), design.points);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+  LOGFONTW font{};
+  if (design.family.empty()) {
+    // The platform's default font for dialogs and labels. Windows makes it
+    // for the system's DPI: back to 96 DPI, then grown with the window.
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    font.lfHeight =
+        static_cast<LONG>(std::lround(font.lfHeight * forms::kDesignDpi / systemDpi() * scale_));
+  } else {
+    const double dpi = forms::kDesignDpi * scale_;
+    font.lfHeight = -static_cast<LONG>(std::lround(design.points * dpi / 72.0));
+    font.lfWeight = design.weight;
+    font.lfCharSet = ANSI_CHARSET;
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_ROMAN;
+    installedFace(design.family).copy(font.lfFaceName, LF_FACESIZE - 1);
+  }
+  FontPtr created(CreateFontIndirectW(&font));
+  if (!created) throw forms::Failure("cannot create font " + key.first);
+  return fonts_.emplace(std::move(key), std::move(created)).first->second.get();
+}
+
+void FormPainter::paint(HDC target, int width, int height, const forms::FormState& state) {
+  const RECT all{0, 0, width, height};
+  FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  if (!coveredByPicture(width, height, state)) {
+    if (HBITMAP picture = background()) {
+      BITMAP size{};
+      GetObjectW(picture, sizeof(size), &size);
+      Selected selected(source_.get(), picture);
+      BitBlt(target, 0, 0, size.bmWidth, size.bmHeight, source_.get(), 0, 0, SRCCOPY);
+    }
+  }
+  for (forms::ControlId id = design_.controls.size(); id-- > 0;) {
+    if (!state[id].visible) continue;
+    switch (design_.controls[id].kind) {
+      case ControlKind::Picture:
+        if (HBITMAP bitmap = picture(id)) {
+          const PixelRect r = pixelRect(design_.controls[id], scale_);
+          Selected selected(source_.get(), bitmap);
+          BitBlt(target, r.x, r.y, r.w, r.h, source_.get(), 0, 0, SRCCOPY);
+        }
+        break;
+      case ControlKind::Label:
+        drawLabel(target, id, state[id].text);
+        break;
+      case ControlKind::TextField:
+      case ControlKind::MultimediaControl:
+        break;
+    }
+  }
+}
+
+void FormPainter::drawLabel(HDC target, forms::ControlId id, const std::string& caption) {
+  const ControlDesign& control = design_.controls[id];
+  const forms::Rgb rgb = forms::decodeColour(control.foreColour, windowsSystemColour);
+  const PixelRect r = pixelRect(control, scale_);
+  RECT rect{r.x, r.y, r.x + r.w, r.y + r.h};
+  Selected selected(target, font(control.font));
+  SetTextColor(target, RGB(rgb.r, rgb.g, rgb.b));
+  // Transparent background: only the glyphs are drawn. Clipped by the window
+  // alone, so that a stand-in face a little wider than the designed one does
+  // not lose the edges of its letters; no access keys, so "&" is a letter.
+  SetBkMode(target, TRANSPARENT);
+  const std::wstring text = os::toUtf16(caption);
+  DrawTextW(target, text.c_str(), static_cast<int>(text.size()), &rect,
+            DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+}
+
+}  // namespace win32_backend

@@ -1,0 +1,129 @@
+#include "backends/win32/mci_music_device.h"
+
+#include <objbase.h>
+
+#include <utility>
+
+#include "forms/failure.h"
+#include "os/win32/utf16.h"
+
+namespace win32_backend {
+namespace {
+
+constexpr const wchar_t* kNotifyClass = L"LauncherMciNotify";
+
+std::string mciProblem(MCIERROR error) {
+  wchar_t text[256] = {};
+  if (!mciGetErrorStringW(error, text, 256)) return "MCI error " + std::to_string(error);
+  return os::toUtf8(text);
+}
+
+// The mpegvideo device plays through DirectShow, which needs COM on the
+// thread that opens it.
+void comOnThisThread() {
+  thread_local const HRESULT initialised = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  (void)initialised;
+}
+
+}  // namespace
+
+MciMusicDevice::MciMusicDevice() {
+  static std::atomic<unsigned> instances = 0;
+  alias_ = L"launcher_music_" + std::to_wstring(++instances);
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = windowProcedure;
+  windowClass.hInstance = module;
+  windowClass.lpszClassName = kNotifyClass;
+  RegisterClassExW(&windowClass);  // fails harmlessly once registered
+  notifyWindow_ =
+      CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, this);
+  if (!notifyWindow_) throw forms::Failure("cannot create the music notification window");
+}
+
+MciMusicDevice::~MciMusicDevice() {
+  release();
+  DestroyWindow(notifyWindow_);
+}
+
+LRESULT CALLBACK MciMusicDevice::windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  } else if (message == MM_MCINOTIFY) {
+    if (auto* device =
+            reinterpret_cast<MciMusicDevice*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
+      device->onNotify(wParam, lParam);
+    }
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void MciMusicDevice::onNotify(WPARAM flags, LPARAM device) {
+  // Stopped, closed or replaced playback is no "played out"; nor is a late
+  // notice from a device closed since. (Wine names no device in its notices.)
+  const unsigned playing = playingDevice_;
+  if (flags != MCI_NOTIFY_SUCCESSFUL || playing == 0) return;
+  if (device != 0 && static_cast<unsigned>(device) != playing) return;
+  playingDevice_ = 0;
+  std::function<void()> finished;
+  {
+    std::lock_guard lock(mutex_);
+    finished = std::exchange(finished_, nullptr);
+  }
+  if (finished) finished();
+}
+
+std::string MciMusicDevice::load(const std::string& file) {
+  if (loaded_ && file == loadedFile_) return {};
+  unload();
+  comOnThisThread();
+  const std::wstring command =
+      L"open \"" + os::toUtf16(file) + L"\" type mpegvideo alias " + alias_;
+  if (const MCIERROR error = mciSendStringW(command.c_str(), nullptr, 0, nullptr)) {
+    return "cannot open " + file + ": " + mciProblem(error);
+  }
+  loaded_ = true;
+  loadedFile_ = file;
+  return {};
+}
+
+std::string MciMusicDevice::play(std::function<void()> finished) {
+  if (!loaded_) return "nothing loaded to play";
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = std::move(finished);
+  }
+  playingDevice_ = mciGetDeviceIDW(alias_.c_str());
+  const std::wstring command = L"play " + alias_ + L" from 0 notify";
+  if (const MCIERROR error = mciSendStringW(command.c_str(), nullptr, 0, notifyWindow_)) {
+    playingDevice_ = 0;
+    std::lock_guard lock(mutex_);
+    finished_ = nullptr;
+    return "cannot play " + loadedFile_ + ": " + mciProblem(error);
+  }
+  return {};
+}
+
+void MciMusicDevice::unload() {
+  playingDevice_ = 0;
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = nullptr;
+  }
+  if (!loaded_) return;
+  // Closing stops playback and frees the device and the file alike.
+  mciSendStringW((L"close " + alias_).c_str(), nullptr, 0, nullptr);
+  loaded_ = false;
+  loadedFile_.clear();
+}
+
+void MciMusicDevice::release() {
+  // MCI holds the audio device only while a file is open.
+  unload();
+}
+
+}  // namespace win32_backend

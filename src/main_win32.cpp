@@ -1,0 +1,26 @@
+#include <objbase.h>
+#include <windows.h>
+
+#include <exception>
+
+#include "backends/win32/win32_runtime.h"
+#include "launcher/o_dark.h"
+#include "launcher/o_dark_design.h"
+#include "os/win32/utf16.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+  try {
+    // For WIC, on the window's thread.
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    win32_backend::Win32Runtime runtime(launcher::oDarkDesign());
+    launcher::oDark form(runtime);
+    runtime.start(form, showCommand);
+    runtime.runEventLoop();
+  } catch (const std::exception& e) {
+    MessageBoxW(nullptr, os::toUtf16(e.what()).c_str(), L"launcher", MB_OK | MB_ICONERROR);
+    ExitProcess(1);
+  }
+  // The program ends at once: Windows takes the window and the audio device
+  // with the process, and nothing waits for the music's worker to finish.
+  ExitProcess(0);
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <windows.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "backends/win32/mci_music_device.h"
+#include "forms/multimedia_control.h"
+#include "forms/multimedia_properties.h"
+#include "os/win32/files.h"
+
+namespace {
+
+using namespace forms::mci;
+using forms::MultimediaControl;
+using win32_backend::MciMusicDevice;
+
+// The launcher's own sequence of property writes, up to "Open".
+void openTheme(MultimediaControl& control, const std::string& path) {
+  control.setProperty(kCommand, std::string("close"));
+  control.setProperty(kDeviceType, std::string("MPEGVideo"));
+  control.setProperty(kUpdateInterval, std::int32_t{0});
+  control.setProperty(kFileName, path);
+  control.setProperty(kWait, true);
+  control.setProperty(kCommand, std::string("Open"));
+}
+
+// The whole sequence.
+void playTheme(MultimediaControl& control, const std::string& path) {
+  openTheme(control, path);
+  control.setProperty(kNotify, true);
+  control.setProperty(kWait, false);
+  control.setProperty(kCommand, std::string("Play"));
+}
+
+// Delivers this thread's messages, where MCI's notices arrive, until `done`
+// or `limit` has passed.
+template <typename Done>
+bool pumpUntil(Done done, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    if (done()) return true;
+    Sleep(20);
+  }
+  return done();
+}
+
+class MciMusic : public testing::Test {
+ protected:
+  void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  void TearDown() override { CoUninitialize(); }
+};
+
+TEST_F(MciMusic, AMissingFileIsRecordedNotRaised) {
+  MultimediaControl control(std::make_unique<MciMusicDevice>());
+  openTheme(control, os::launcherDirectory() + "/launch_res/missing.mp3");
+  EXPECT_FALSE(control.isOpen());
+  EXPECT_NE(control.error().find("missing.mp3"), std::string::npos) << control.error();
+}
+
+// Where the system has an audio device the theme plays once and ends;
+// without one, the problem is recorded and nothing waits for it.
+TEST_F(MciMusic, TheThemePlaysOnceOrSaysWhyNot) {
+  MultimediaControl control(std::make_unique<MciMusicDevice>());
+  playTheme(control, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
+  if (!control.isOpen()) {
+    EXPECT_NE(control.error(), "");
+    GTEST_SKIP() << "no audio device: " << control.error();
+  }
+  EXPECT_EQ(control.error(), "");
+  EXPECT_TRUE(control.isPlaying());
+  // The theme lasts 3 s: it has played out after 10, and is not repeated.
+  EXPECT_TRUE(pumpUntil([&] { return !control.isPlaying(); }, std::chrono::seconds(10)));
+  EXPECT_FALSE(pumpUntil([&] { return control.isPlaying(); }, std::chrono::seconds(1)));
+}
+
+}  // namespace
