@@ -95,6 +95,9 @@ void SdlRuntime::start(FormEvents& form) {
     SDL_SetWindowMinimumSize(window_.get(), w, h);
     SDL_SetWindowMaximumSize(window_.get(), w, h);
     present();
+    wayland_->awaitFirstAnswer();
+    SDL_PumpEvents();  // SDL acknowledges it
+    wayland_->show();
     return;
   }
   present();

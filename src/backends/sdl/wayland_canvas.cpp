@@ -159,4 +159,16 @@ void WaylandCanvas::show() {
   wl_display_flush(display_);
 }
 
+// A compositor answers a window's first frame with a configure event. Its
+// acknowledgement takes effect only with the window's next commit, and a
+// compositor that applies changes in transactions (sway) keeps the window out
+// of sight and deaf to clicks until then, or until its timeout (200 ms). It
+// sends that answer once it has handled the frame, after the reply to a first
+// round trip at the latest: a second one has it read.
+void WaylandCanvas::awaitFirstAnswer() {
+  for (int i = 0; i < 2; ++i) {
+    if (wl_display_roundtrip_queue(display_, queue_) < 0) fail("the connection broke");
+  }
+}
+
 }  // namespace sdl_backend
