@@ -40,6 +40,7 @@ output HEADLESS-1 mode $((1280 * scale))x$((1024 * scale)) position 0 0 scale $s
 default_border none
 default_floating_border none
 focus_follows_mouse no
+xwayland disable
 CONFIG
   local -a env=(env -i "PATH=$PATH" "HOME=$runtime" "XDG_RUNTIME_DIR=$runtime"
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)

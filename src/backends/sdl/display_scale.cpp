@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string_view>
+#include <string>
+#include <type_traits>
 
 #include "backends/sdl/form_model.h"
 
@@ -52,11 +53,11 @@ std::optional<double> xftDpi(const char* resources) {
   if (!db || !XrmGetResource(db.get(), "Xft.dpi", "Xft.Dpi", &type, &value) || !value.addr) {
     return std::nullopt;
   }
-  const std::string_view text(value.addr, strnlen(value.addr, value.size));
-  const std::string copy(text);
+  // Xft reads the number at the start of the value and ignores the rest.
+  const std::string text(value.addr, strnlen(value.addr, value.size));
   char* end = nullptr;
-  const double dpi = std::strtod(copy.c_str(), &end);
-  if (end == copy.c_str() || !std::isfinite(dpi) || dpi <= 0) return std::nullopt;
+  const double dpi = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(dpi) || dpi <= 0) return std::nullopt;
   return dpi;
 }
 

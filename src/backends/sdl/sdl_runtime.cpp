@@ -111,6 +111,8 @@ void SdlRuntime::rescale() {
     scale_ = scale.window;
     SDL_SetWindowSize(window_.get(), toPixels(design_.clientWidth, scale_),
                       toPixels(design_.clientHeight, scale_));
+    // Placed anew for its new size: SDL centres a window created at no position.
+    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   if (scale.drawing != renderer_->scale()) {
     renderer_ = std::make_unique<FormRenderer>(design_, scale.drawing);
