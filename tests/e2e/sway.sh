@@ -3,6 +3,10 @@
 set -euo pipefail
 # Tools from the system only, whatever the caller's PATH holds.
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+# Under the sanitizers: libwayland-client and what SDL loads for Wayland keep
+# no frame pointers, and the fast unwinder stops inside them, short of the
+# library that made an allocation, by which tests/lsan.supp knows it.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0
 
 WORK=$(mktemp -d)
 SWAY_PID=

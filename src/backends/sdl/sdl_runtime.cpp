@@ -135,8 +135,9 @@ void SdlRuntime::handleEvent(const SDL_Event& event) {
       end();
       return;
     case SDL_WINDOWEVENT:
+      // A Wayland window changes size in pixels with the compositor's scale.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          (wayland_ && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
         present();
       }
       break;
