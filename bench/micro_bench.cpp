@@ -50,8 +50,8 @@ BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void fontSetUp(benchmark::State& state, const char* family, const char* fallback, int points) {
   TTF_Init();
   for (auto _ : state) {
-    const forms::FontMatch match = os::findFont(family, fallback);
-    const forms::FontPtr font(TTF_OpenFontDPI(match.file.c_str(), points, 96, 96));
+    const os::FontMatch match = os::findFont(family, fallback);
+    const sdl_backend::FontPtr font(TTF_OpenFontDPI(match.file.c_str(), points, 96, 96));
     if (!font) {
       state.SkipWithError(TTF_GetError());
       break;

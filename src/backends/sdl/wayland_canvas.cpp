@@ -44,7 +44,7 @@ WaylandCanvas::WaylandCanvas(SDL_Window* window) : window_(window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
-    fail(std::string("not a Wayland window ") + SDL_GetError());
+    fail(std::string("not a Wayland window: ") + SDL_GetError());
   }
   display_ = info.info.wl.display;
   surface_ = info.info.wl.surface;
@@ -147,7 +147,8 @@ void WaylandCanvas::show() {
   if (!current_.buffer) return;
   int w = 0;
   SDL_GetWindowSize(window_, &w, nullptr);
-  // The compositor enlarges the buffer by this much unless told otherwise.
+  // Pixels to each of the window's units; else the compositor would take the
+  // buffer for a window that much larger.
   if (w > 0 && current_.surface->w % w == 0 &&
       wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= kBufferScaleSince) {
     wl_surface_set_buffer_scale(surface_, current_.surface->w / w);
