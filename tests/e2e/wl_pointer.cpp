@@ -8,8 +8,6 @@
 #include <wayland-client.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
