@@ -8,10 +8,12 @@ preset=${1:-default}
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
-  libturbojpeg0-dev libjpeg62-turbo-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libwayland-dev
   fonts-dejavu-core fonts-liberation2
-  libgtest-dev xvfb x11-utils xdotool xfonts-base strace
-  desktop-file-utils libglib2.0-bin imagemagick e2fsprogs
+  zenity
+  libgtest-dev xvfb x11-utils x11-xserver-utils xdotool xfonts-base strace
+  sway grim jq imagemagick
+  desktop-file-utils libglib2.0-bin e2fsprogs
 )
 [ "$preset" = bench ] && packages+=(libbenchmark-dev feh time sox lame libx11-dev libxtst-dev libxdamage-dev)
 # The Windows builds: mingw-w64's compilers with POSIX threads, GoogleTest's
@@ -36,6 +38,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# sway, the Wayland tests' compositor, refuses to run as root: there it runs
+# as this ordinary user.
+test_user=launcher-test
+if [ "$(id -u)" -eq 0 ] && ! id "$test_user" >/dev/null 2>&1; then
+  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$test_user"
 fi
 
 cmake --preset "$preset" >/dev/null

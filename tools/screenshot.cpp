@@ -1,5 +1,6 @@
-// Saves the launcher's window, as a player sees it for one edition, to a PNG.
-// Usage: screenshot 1|2 out.png
+// Saves the launcher's window, as a player sees it for one edition, to a PNG,
+// drawn at the window's design size or enlarged by SCALE as on a scaled desktop.
+// Usage: screenshot 1|2 out.png [SCALE]
 #define SDL_MAIN_HANDLED
 #include <SDL_image.h>
 #include <stdlib.h>
@@ -9,16 +10,33 @@
 #include <iostream>
 #include <string>
 
+#include "backends/sdl/form_renderer.h"
 #include "backends/sdl/sdl_runtime.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
 
+namespace {
+
+// The window's state after start-up, drawn afresh at `scale`.
+sdl_backend::SurfacePtr drawAt(const sdl_backend::SdlRuntime& runtime, double scale) {
+  const auto& design = launcher::oDarkDesign();
+  sdl_backend::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(
+      0, forms::toPixels(design.clientWidth, scale), forms::toPixels(design.clientHeight, scale),
+      32, SDL_PIXELFORMAT_RGB888));
+  if (!surface) throw std::runtime_error(SDL_GetError());
+  sdl_backend::FormRenderer(design, scale).draw(surface.get(), runtime.state());
+  return surface;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::string(argv[1]) != "1" && std::string(argv[1]) != "2")) {
-    std::cerr << "usage: screenshot 1|2 out.png\n";
+  if (argc < 3 || argc > 4 || (std::string(argv[1]) != "1" && std::string(argv[1]) != "2")) {
+    std::cerr << "usage: screenshot 1|2 out.png [SCALE]\n";
     return 2;
   }
   const auto out = std::filesystem::absolute(argv[2]);
+  const double scale = argc == 4 ? std::stod(argv[3]) : 1.0;
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   try {
@@ -31,7 +49,10 @@ int main(int argc, char** argv) {
     sdl_backend::SdlRuntime runtime(launcher::oDarkDesign());
     launcher::oDark form(runtime);
     runtime.start(form);
-    const int saved = IMG_SavePNG(SDL_GetWindowSurface(runtime.window()), out.c_str());
+    sdl_backend::SurfacePtr scaled;
+    if (scale != 1.0) scaled = drawAt(runtime, scale);
+    SDL_Surface* picture = scaled ? scaled.get() : SDL_GetWindowSurface(runtime.window());
+    const int saved = IMG_SavePNG(picture, out.c_str());
     std::filesystem::remove_all(game);
     if (saved != 0) throw std::runtime_error(IMG_GetError());
     return 0;

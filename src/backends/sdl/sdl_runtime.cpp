@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "backends/sdl/display_scale.h"
 #include "backends/sdl/mixer_music_device.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
@@ -34,12 +35,6 @@ constexpr const char* kNoDisplay = "no display available (set DISPLAY or WAYLAND
 // only an explicit request may choose one.
 bool isHeadlessDriver(std::string_view driver) {
   return driver == "offscreen" || driver == "dummy" || driver == "evdev";
-}
-
-double displayScale() {
-  float dpi = 0;
-  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) return 1.0;
-  return scaleForDpi(dpi);
 }
 
 bool videoDriverChosen() {
@@ -79,19 +74,22 @@ SdlRuntime::SdlRuntime(const FormDesign& design)
 SdlRuntime::~SdlRuntime() {
   multimedia_.clear();
   renderer_.reset();
+  wayland_.reset();
   window_.reset();
 }
 
 void SdlRuntime::start(FormEvents& form) {
   form_ = &form;
-  scale_ = displayScale();
-  if (scale_ != renderer_->scale()) renderer_ = std::make_unique<FormRenderer>(design_, scale_);
+  const bool wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
   const std::string title(design_.title);
+  // Under Wayland the compositor's scale shows in the window's size in pixels.
+  const Uint32 highDpi = wayland ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
   window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                  toPixels(design_.clientWidth, scale_),
                                  toPixels(design_.clientHeight, scale_),
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | highDpi));
   if (!window_) throw Failure(std::string("cannot create the window: ") + SDL_GetError());
+  rescale();
   if (!design_.icon.empty()) {
     SurfacePtr icon(
         SDL_LoadBMP_RW(SDL_RWFromConstMem(design_.icon.data(), int(design_.icon.size())), 1));
@@ -99,8 +97,40 @@ void SdlRuntime::start(FormEvents& form) {
   }
   form.load();
   if (ended_) return;
+  if (wayland) {
+    // SDL shows a Wayland window empty; its pixels can only follow.
+    wayland_ = std::make_unique<WaylandCanvas>(window_.get());
+    SDL_ShowWindow(window_.get());
+    // A window of one fixed size: tiling compositors then let it float at that
+    // size instead of stretching it over the screen.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    SDL_SetWindowMinimumSize(window_.get(), w, h);
+    SDL_SetWindowMaximumSize(window_.get(), w, h);
+    present();
+    wayland_->awaitFirstAnswer();
+    SDL_PumpEvents();  // SDL acknowledges it
+    wayland_->show();
+    return;
+  }
   present();
   SDL_ShowWindow(window_.get());
+}
+
+// Takes the display's scale: the window's size, and the renderer's for the pixels drawn.
+void SdlRuntime::rescale() {
+  const DisplayScale scale = displayScale(window_.get());
+  if (scale.window != scale_) {
+    scale_ = scale.window;
+    SDL_SetWindowSize(window_.get(), toPixels(design_.clientWidth, scale_),
+                      toPixels(design_.clientHeight, scale_));
+    // Placed anew for its new size: SDL centres a window created at no position.
+    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  if (scale.drawing != renderer_->scale()) {
+    renderer_ = std::make_unique<FormRenderer>(design_, scale.drawing);
+    dirty_ = true;
+  }
 }
 
 void SdlRuntime::runEventLoop() {
@@ -118,7 +148,11 @@ void SdlRuntime::handleEvent(const SDL_Event& event) {
       end();
       return;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
+      // A Wayland window changes size in pixels with the compositor's scale.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          (wayland_ && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        present();
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -144,6 +178,15 @@ void SdlRuntime::onButton(const SDL_MouseButtonEvent& button) {
 }
 
 void SdlRuntime::present() {
+  if (wayland_) {
+    if (!wayland_->holdsCurrentSize()) rescale();  // the compositor's scale changed
+    if (dirty_ || !wayland_->holdsCurrentSize()) {
+      renderer_->draw(wayland_->drawable(), state_);
+      dirty_ = false;
+    }
+    wayland_->show();
+    return;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface) throw Failure(std::string("no window surface: ") + SDL_GetError());
   if (dirty_) {

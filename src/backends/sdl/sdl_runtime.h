@@ -7,6 +7,7 @@
 #include "backends/sdl/form_model.h"
 #include "backends/sdl/form_renderer.h"
 #include "backends/sdl/sdl_handles.h"
+#include "backends/sdl/wayland_canvas.h"
 #include "forms/form_state.h"
 #include "forms/multimedia_control.h"
 #include "forms/runtime.h"
@@ -58,6 +59,7 @@ class SdlRuntime : public Runtime {
 
  private:
   void present();
+  void rescale();
   void onButton(const SDL_MouseButtonEvent& button);
 
   const FormDesign& design_;
@@ -66,9 +68,12 @@ class SdlRuntime : public Runtime {
   // SDL connects to the display.
   std::unique_ptr<FormRenderer> renderer_;
   SdlVideo video_;
+  // Design pixels to the window's units: its size, and the mouse's coordinates.
   double scale_ = 1.0;
   FormState state_;
   WindowPtr window_;
+  // Under Wayland only: what the window shows.
+  std::unique_ptr<WaylandCanvas> wayland_;
   std::map<ControlId, forms::MultimediaControl> multimedia_;
   FormEvents* form_ = nullptr;
   std::optional<ControlId> pressed_;

@@ -1,0 +1,78 @@
+#include "backends/sdl/display_scale.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xresource.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "backends/sdl/form_model.h"
+
+namespace sdl_backend {
+namespace {
+
+using ResourceDatabase = std::unique_ptr<std::remove_pointer_t<XrmDatabase>,
+                                         decltype([](XrmDatabase db) { XrmDestroyDatabase(db); })>;
+
+double scaleOfDisplayDpi() {
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) return 1.0;
+  return scaleForDpi(dpi);
+}
+
+// Xlib keeps the RESOURCE_MANAGER string it fetched when SDL opened the
+// display: reading it costs no request to the server.
+double x11Scale(const SDL_SysWMinfo& info) {
+  if (const auto dpi = xftDpi(XResourceManagerString(info.info.x11.display))) {
+    return scaleForDpi(*dpi);
+  }
+  return scaleOfDisplayDpi();
+}
+
+DisplayScale waylandScale(SDL_Window* window) {
+  int w = 0, h = 0, pixelW = 0, pixelH = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowSizeInPixels(window, &pixelW, &pixelH);
+  if (w <= 0 || pixelW <= 0) return {};
+  return {1.0, double(pixelW) / w};
+}
+
+}  // namespace
+
+std::optional<double> xftDpi(const char* resources) {
+  if (!resources || !*resources) return std::nullopt;
+  XrmInitialize();
+  const ResourceDatabase db(XrmGetStringDatabase(resources));
+  char* type = nullptr;
+  XrmValue value{};
+  // Matched as Xft itself looks the value up, so "*dpi" counts too.
+  if (!db || !XrmGetResource(db.get(), "Xft.dpi", "Xft.Dpi", &type, &value) || !value.addr) {
+    return std::nullopt;
+  }
+  // Xft reads the number at the start of the value and ignores the rest.
+  const std::string text(value.addr, strnlen(value.addr, value.size));
+  char* end = nullptr;
+  const double dpi = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(dpi) || dpi <= 0) return std::nullopt;
+  return dpi;
+}
+
+DisplayScale displayScale(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info)) {
+    if (info.subsystem == SDL_SYSWM_X11) {
+      const double scale = x11Scale(info);
+      return {scale, scale};
+    }
+    if (info.subsystem == SDL_SYSWM_WAYLAND) return waylandScale(window);
+  }
+  const double scale = scaleOfDisplayDpi();
+  return {scale, scale};
+}
+
+}  // namespace sdl_backend

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The real launcher in a Wayland session with no X server (sway, headless):
+# its window as its own pictures show it, at the compositor's scale too, its
+# commands clicked, and its message box, seen or, without zenity, written out.
+# Usage: wayland_test.sh LAUNCHER ASSETS_DIR SCREENSHOT WL_POINTER
+LAUNCHER=$(realpath "$1")
+ASSETS=$(realpath "$2")
+SCREENSHOT=$(realpath "$3")
+WL_POINTER=$(realpath "$4")
+# shellcheck source=sway.sh
+source "$(dirname "$0")/sway.sh"
+# shellcheck source=game.sh
+source "$(dirname "$0")/game.sh"
+
+BOX="DvRemar Config Executable Error"
+
+# Label centres in the client area (design pixels), as in commands_test.sh.
+declare -A AT=(
+  [play]="100 452"
+  [configure]="100 477"
+  [update]="100 500"
+  [exit]="96 520"
+)
+
+# Starts the launcher in folder $1 with PATH $2 and sets WIN_X WIN_Y WIN_W
+# WIN_H to its window's place on the layout (logical pixels).
+start_launcher() {
+  (cd "$1" && PATH=$2 SDL_AUDIODRIVER=dummy exec ./launcher {POINTER_IN}>&- {POINTER_OUT}<&- \
+    2>"$WORK/launcher.log") &
+  LAUNCHER_PID=$!
+  read -r WIN_X WIN_Y WIN_W WIN_H < <(wait_for_window z) ||
+    fail "no window appeared: $(cat "$WORK/launcher.log")"
+}
+
+click() {
+  local x y
+  read -r x y <<<"${AT[$1]}"
+  click_at $((WIN_X + x)) $((WIN_Y + y))
+}
+
+# The window as it is on the screen, at the output's own pixels.
+capture_window() {
+  grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H" "$1"
+}
+
+"$SCREENSHOT" 1 "$WORK/edition1.png"
+"$SCREENSHOT" 2 "$WORK/edition2.png"
+"$SCREENSHOT" 1 "$WORK/edition1@2.png" 2
+
+# --- First edition: the game and the updater are there, the configuration tool is not.
+start_sway 1
+GAME=$WORK/game1
+make_game_folder "$GAME"
+make_stub "$GAME/dvremar.exe"
+make_stub "$GAME/dvupdate.exe"
+start_launcher "$GAME" /usr/bin:/bin
+[ "${WIN_W}x$WIN_H" = 800x598 ] || fail "window is ${WIN_W}x$WIN_H, not 800x598"
+capture_window "$WORK/shot1.png"
+expect_picture "$WORK/edition1.png" "$WORK/shot1.png" "first edition"
+echo "PASS: the first edition shows in an 800x598 window, drawn"
+
+# At once, as soon as the window is there: the compositor has its answer.
+click update
+wait_for_records 1 "Update Game"
+expect_record "dvupdate.exe 0" "Update Game"
+echo "PASS: Update Game, clicked as soon as the window shows, starts dvupdate.exe"
+
+click configure
+read -r BOX_X BOX_Y BOX_W BOX_H < <(wait_for_window "$BOX") ||
+  fail "Configure Game without dvconfig.exe: no box; $(cat "$WORK/launcher.log")"
+expect_running "box shown"
+echo "PASS: Configure Game without dvconfig.exe shows \"$BOX\""
+
+# OK sits at the box's lower right.
+click_at $((BOX_X + BOX_W - 30)) $((BOX_Y + BOX_H - 15))
+for _ in $(seq 200); do
+  has_window "$BOX" || break
+  sleep 0.05
+done
+has_window "$BOX" && fail "the box is still open after OK"
+read -r WIN_X WIN_Y WIN_W WIN_H < <(wait_for_window z) || fail "the window did not come back"
+click update
+wait_for_records 2 "Update Game after the box"
+expect_running "box closed"
+echo "PASS: OK closes the box and the launcher goes on serving"
+
+click play
+wait_for_records 3 "Play Game"
+expect_record $'dvupdate.exe 0\ndvupdate.exe 0\ndvremar.exe 0' "Play Game"
+expect_exit_0 "Play Game"
+echo "PASS: Play Game starts dvremar.exe and the launcher exits with status 0"
+
+# --- Second edition, where no box can be shown (no zenity): the message goes to stderr.
+GAME=$WORK/game2
+make_game_folder "$GAME"
+: >"$RECORD"
+start_launcher "$GAME" /nonexistent
+capture_window "$WORK/shot2.png"
+expect_picture "$WORK/edition2.png" "$WORK/shot2.png" "second edition"
+echo "PASS: the second edition shows, drawn"
+click configure
+for _ in $(seq 200); do
+  grep -q "$BOX: Couldn't launch dvconfig.exe" "$WORK/launcher.log" && break
+  sleep 0.05
+done
+grep -q "$BOX: Couldn't launch dvconfig.exe" "$WORK/launcher.log" ||
+  fail "without zenity nothing was written: $(cat "$WORK/launcher.log")"
+has_window "$BOX" && fail "a box showed without zenity"
+expect_running "no box"
+click exit
+expect_exit_0 "Exit"
+echo "PASS: without zenity the message goes to stderr, and Exit ends the launcher"
+
+# --- An output at scale 2: the same window, drawn with twice the pixels.
+start_sway 2
+GAME=$WORK/game3
+make_game_folder "$GAME" dvremar.exe
+make_stub "$GAME/dvupdate.exe"
+: >"$RECORD"
+start_launcher "$GAME" /usr/bin:/bin
+[ "${WIN_W}x$WIN_H" = 800x598 ] || fail "at scale 2 the window is ${WIN_W}x$WIN_H, not 800x598"
+capture_window "$WORK/shot3.png"
+expect_picture "$WORK/edition1@2.png" "$WORK/shot3.png" "scale 2"
+echo "PASS: at scale 2 the window is drawn at 1600x1196 pixels"
+click update
+wait_for_records 1 "Update Game at scale 2"
+click exit
+expect_exit_0 "Exit at scale 2"
+echo "PASS: at scale 2 the commands are where they show"

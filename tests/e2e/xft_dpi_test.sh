@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The desktop's scale setting on X11, as GNOME, KDE and Xfce give it: Xft.dpi
+# in the X resources. The real launcher under Xvfb, after xrdb.
+# Usage: xft_dpi_test.sh LAUNCHER ASSETS_DIR SCREENSHOT
+LAUNCHER=$(realpath "$1")
+ASSETS=$(realpath "$2")
+SCREENSHOT=$(realpath "$3")
+# shellcheck source=xvfb.sh
+source "$(dirname "$0")/xvfb.sh"
+# shellcheck source=game.sh
+source "$(dirname "$0")/game.sh"
+
+# Starts the launcher in folder $1 and sets WIN, and WIN_X WIN_Y to where it is.
+start_launcher() {
+  (cd "$1" && PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy exec ./launcher 2>"$WORK/launcher.log") &
+  LAUNCHER_PID=$!
+  WIN=$(wait_for_window) || fail "no window appeared: $(cat "$WORK/launcher.log")"
+  read -r WIN_X WIN_Y < <(xwininfo -id "$WIN" |
+    awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+}
+
+stop_launcher() {
+  kill "$LAUNCHER_PID"
+  wait "$LAUNCHER_PID" 2>/dev/null || true
+  LAUNCHER_PID=
+}
+
+click_at() {
+  xdotool mousemove $((WIN_X + $1)) $((WIN_Y + $2)) click 1
+}
+
+set_dpi() {
+  echo "Xft.dpi: $1" | xrdb -merge
+}
+
+# Like start_xvfb, with a screen that holds the window at twice its size.
+Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp -noreset 3>"$WORK/display" \
+  2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do
+  [ -s "$WORK/display" ] && break
+  sleep 0.05
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+GAME=$WORK/game1
+make_game_folder "$GAME" dvremar.exe
+make_stub "$GAME/dvupdate.exe"
+
+# The scale follows Xft.dpi in quarter steps; ordinary displays keep the design's pixels.
+for row in "96 800x598" "100 800x598" "144 1200x897" "192 1600x1196"; do
+  read -r dpi want <<<"$row"
+  set_dpi "$dpi"
+  start_launcher "$GAME"
+  have=$(window_size "$WIN")
+  [ "$have" = "$want" ] || fail "Xft.dpi $dpi: window is $have, not $want"
+  stop_launcher
+done
+echo "PASS: Xft.dpi 96 and 100 keep 800x598, 144 makes 1200x897, 192 makes 1600x1196"
+
+set_dpi 192
+start_launcher "$GAME"
+"$SCREENSHOT" 1 "$WORK/edition1@2.png" 2
+import -window "$WIN" "$WORK/shot.png"
+expect_picture "$WORK/edition1@2.png" "$WORK/shot.png" "Xft.dpi 192"
+echo "PASS: at Xft.dpi 192 everything is drawn at twice the size"
+
+# Where Update Game is at the design size there is only artwork now; then
+# Update Game where it shows. Events come in order: one record proves both.
+click_at 100 500
+click_at 200 1000
+wait_for_records 1 "Update Game at Xft.dpi 192"
+expect_record "dvupdate.exe 0" "clicks at Xft.dpi 192"
+click_at 192 1040
+expect_exit_0 "Exit at Xft.dpi 192"
+echo "PASS: at Xft.dpi 192 the commands are where they show"
