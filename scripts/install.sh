@@ -110,6 +110,22 @@ is_ours() {
   [ -n "${ours[$1]:-}" ] && [ -f "$path" ] && [ ! -L "$path" ] && [ "$(sha "$path")" = "${ours[$1]}" ]
 }
 
+# Prints the name of the game's theme folder: launch_res, else the first
+# folder (in byte order) whose name differs from it only in letter case, else
+# launch_res, to be made.
+theme_folder() {
+  local variants=() v
+  if [ ! -e "$game/launch_res" ] && [ ! -L "$game/launch_res" ]; then
+    shopt -s nocaseglob nullglob
+    variants=("$game"/[l]aunch_res)
+    shopt -u nocaseglob nullglob
+    for v in "${variants[@]}"; do
+      [ -d "$v" ] && [ ! -L "$v" ] && { printf '%s' "${v##*/}"; return; }
+    done
+  fi
+  printf 'launch_res'
+}
+
 # Prints the game's own theme $1 under any letter case of launch_res/ and of
 # the name, the exact spelling first; nothing if there is none.
 game_theme() {
@@ -269,13 +285,18 @@ install_into() {
     fail "$(shown "$target") was not installed by $me; move it away first"
   fi
 
-  local res=$game/launch_res name found add=() kept=()
+  # The game's own theme folder in whatever letter case it came (the launcher
+  # finds Launch_Res/ too, exact name first): a missing theme goes beside the
+  # game's, where the launcher looks for it.
+  local resname
+  resname=$(theme_folder)
+  local res=$game/$resname name found add=() kept=()
   if [ -e "$res" ] || [ -L "$res" ]; then
     [ -d "$res" ] || fail "$(shown "$res") is not a folder"
   fi
   for name in "${themes[@]}"; do
     found=$(game_theme "$name")
-    if [ -z "$found" ] || { [ "$found" = "$res/$name" ] && is_ours "launch_res/$name"; }; then
+    if [ -z "$found" ] || { [ "$found" = "$res/$name" ] && is_ours "$resname/$name"; }; then
       add+=("$name")
       kept+=("")
     else
@@ -314,9 +335,9 @@ install_into() {
     stage "$repo/assets/$name" "$res/$name" 644
     moves+=("$REPLY" "$res/$name")
     if [ -e "$res/$name" ]; then lines+=("replaced $res/$name"); else lines+=("added $res/$name"); fi
-    list+="file=$(sha "$repo/assets/$name") launch_res/$name"$'\n'
+    list+="file=$(sha "$repo/assets/$name") $resname/$name"$'\n'
   done
-  if [ -n "$res_made" ] || [ "$ours_dir" = launch_res ]; then list+="dir=launch_res"$'\n'; fi
+  if [ -n "$res_made" ] || [ "$ours_dir" = "$resname" ]; then list+="dir=$resname"$'\n'; fi
 
   stage "$repo/assets/icon.png" "$icon" 644
   moves+=("$REPLY" "$icon")
@@ -388,9 +409,12 @@ uninstall_from() {
   read_manifest
   if [ -z "$gone" ]; then
     writable_dir "$game" || fail "$(shown "$game") cannot be written"
-    if [ -d "$game/launch_res" ] && [ -n "$ours_dir${ours[launch_res/dvremar1.mp3]:-}${ours[launch_res/dvremar2.mp3]:-}" ]; then
-      writable_dir "$game/launch_res" || fail "$(shown "$game/launch_res") cannot be written"
-    fi
+    local rel
+    for rel in "${!ours[@]}"; do
+      [ "$rel" = launcher ] && continue
+      [ -d "$game/${rel%/*}" ] || continue
+      writable_dir "$game/${rel%/*}" || fail "$(shown "$game/${rel%/*}") cannot be written"
+    done
   fi
   local d
   for d in "$apps" "$state" "$icon_dir"; do
@@ -400,7 +424,8 @@ uninstall_from() {
 
   local rel path
   if [ -z "$gone" ]; then
-    for rel in launcher "${themes[@]/#/launch_res/}"; do
+    # Theme paths hold no blanks: they are a letter-case form of launch_res/dvremar?.mp3.
+    for rel in launcher $(printf '%s\n' "${!ours[@]}" | grep -vx launcher | sort); do
       [ -n "${ours[$rel]:-}" ] || continue
       path=$game/$rel
       if is_ours "$rel"; then

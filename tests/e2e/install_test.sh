@@ -128,7 +128,7 @@ entry2=$(entries | grep -vxF "$entry1")
 [ "$(entries | wc -l)" -eq 2 ] || fail "two folders, entries: $(entries)"
 expect_output "installed $GAME2/launcher
 kept the game's own $GAME2/Launch_Res/DVREMAR1.MP3
-added $GAME2/launch_res/dvremar2.mp3
+added $GAME2/Launch_Res/dvremar2.mp3
 installed $icon
 installed $entry2" "install into game 2"
 echo "PASS: a second folder gets an entry of its own; the game's theme counts under any letter case"
@@ -141,8 +141,7 @@ echo "PASS: installing again replaces our own launcher and keeps one entry"
 
 run_install --uninstall "$GAME2" || fail "uninstall from game 2: $(cat "$WORK/err")"
 expect_output "removed $GAME2/launcher
-removed $GAME2/launch_res/dvremar2.mp3
-removed $GAME2/launch_res/
+removed $GAME2/Launch_Res/dvremar2.mp3
 removed $entry2" "uninstall from game 2"
 [ "$(snapshot "$GAME2")" = "$FOLDER2_BEFORE" ] || fail "game 2 differs after uninstall"
 [ "$(snapshot "$DATA")" = "$DATA_WITH_GAME1" ] || fail "uninstalling game 2 touched game 1's entry or the icon"
