@@ -1,6 +1,6 @@
 # Sourced by the end-to-end tests after the display's helpers (WORK, fail,
-# LAUNCHER_PID): game folders, stub programs that leave a line in a record
-# file, and the launcher's life.
+# LAUNCHER_PID), under X11 and Wayland alike: game folders, stub programs that
+# leave a line in a record file, and the launcher's life.
 
 RECORD=$WORK/record
 : >"$RECORD"
@@ -35,33 +35,60 @@ expect_running() {
   is_running "$LAUNCHER_PID" || fail "$1: launcher is gone: $(cat "$WORK/launcher.log")"
 }
 
-# Waits up to 10 s for the launcher to end and checks its exit status.
+
+
+# Milliseconds since $1, an EPOCHREALTIME reading.
+elapsed_ms() {
+  local now=$EPOCHREALTIME
+  echo $(((10#${now/./} - 10#${1/./}) / 1000))
+}
+
+# Waits up to $2 seconds (10 by default) for the launcher to end and checks
+# its exit status; ENDED_MS is how long it took from the call.
 expect_exit_0() {
-  local rc
-  for _ in $(seq 200); do
-    is_running "$LAUNCHER_PID" || break
-    sleep 0.05
+  local limit=${2:-10} start=$EPOCHREALTIME rc
+  while is_running "$LAUNCHER_PID"; do
+    [ "$(elapsed_ms "$start")" -lt $((limit * 1000)) ] ||
+      fail "$1: launcher still running after ${limit} s"
+    sleep 0.01
   done
-  is_running "$LAUNCHER_PID" && fail "$1: launcher still running"
+  ENDED_MS=$(elapsed_ms "$start")
   rc=0
   wait "$LAUNCHER_PID" || rc=$?
   LAUNCHER_PID=
   [ "$rc" -eq 0 ] || fail "$1: launcher exited with status $rc: $(cat "$WORK/launcher.log")"
 }
 
-# Waits up to 10 s for the record to hold $1 lines, and for the stubs (in
-# game folders $WORK/game*) to end.
+# The stub processes (scripts named *.exe below $WORK) write their line as
+# they end; once none is left the record is complete. Each one was already running when the launcher moved
+# on to its next event, so this settles every click made so far.
+wait_stubs_done() {
+  local busy f args
+  for _ in $(seq 200); do
+    busy=
+    # Read with builtins only: a grep for the path would find itself.
+    for f in /proc/[0-9]*/cmdline; do
+      [ "$f" = "/proc/$LAUNCHER_PID/cmdline" ] && continue  # it may run from there too
+      mapfile -d '' -t args 2>/dev/null <"$f" || continue  # it may have ended
+      if [[ " ${args[*],,} " == *" ${WORK,,}/"*".exe "* ]]; then
+        busy=1
+        break
+      fi
+    done
+    [ -z "$busy" ] && return 0
+    sleep 0.05
+  done
+  fail "stub programs still running"
+}
+
+# Waits up to 10 s for the record to hold $1 lines.
 wait_for_records() {
   for _ in $(seq 200); do
     [ "$(wc -l <"$RECORD")" -ge "$1" ] && break
     sleep 0.05
   done
   [ "$(wc -l <"$RECORD")" -ge "$1" ] || fail "$2: expected $1 records, have: $(cat "$RECORD")"
-  for _ in $(seq 200); do
-    pgrep -f "$WORK/game" >/dev/null || return 0
-    sleep 0.05
-  done
-  fail "stub programs still running"
+  wait_stubs_done
 }
 
 expect_record() {

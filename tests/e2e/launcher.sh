@@ -1,8 +1,8 @@
 # Sourced by the end-to-end tests after xvfb.sh: the launcher started in game
 # folders, clicked, and the stub programs it starts.
 
-RECORD=$WORK/record
-: >"$RECORD"
+# shellcheck source=game.sh
+source "$(dirname "${BASH_SOURCE[0]}")/game.sh"
 
 # Label centres in the client area; Label2 and Label4 are clicked clear of
 # where the rectangles overlap.
@@ -13,48 +13,6 @@ declare -A AT=(
   [exit]="96 520"
   [caption]="44 590"
 )
-
-# A stub program: one line "NAME ARGC" in the record, then it is done.
-make_stub() {
-  cat >"$1" <<EOF
-#!/bin/sh
-echo "\$(basename "\$0") \$#" >>"$RECORD"
-EOF
-  chmod +x "$1"
-}
-
-# Running, that is: neither gone nor a zombie waiting for us to collect it.
-is_running() {
-  local state
-  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$state" ] && [ "$state" != Z ]
-}
-
-# Milliseconds since $1, an EPOCHREALTIME reading.
-elapsed_ms() {
-  local now=$EPOCHREALTIME
-  echo $(((10#${now/./} - 10#${1/./}) / 1000))
-}
-
-# Waits up to $2 seconds (10 by default) for the launcher to end and checks
-# its exit status; ENDED_MS is how long it took from the call.
-expect_exit_0() {
-  local limit=${2:-10} start=$EPOCHREALTIME rc
-  while is_running "$LAUNCHER_PID"; do
-    [ "$(elapsed_ms "$start")" -lt $((limit * 1000)) ] ||
-      fail "$1: launcher still running after ${limit} s"
-    sleep 0.01
-  done
-  ENDED_MS=$(elapsed_ms "$start")
-  rc=0
-  wait "$LAUNCHER_PID" || rc=$?
-  LAUNCHER_PID=
-  [ "$rc" -eq 0 ] || fail "$1: launcher exited with status $rc: $(cat "$WORK/launcher.log")"
-}
-
-expect_running() {
-  is_running "$LAUNCHER_PID" || fail "$1: launcher is gone: $(cat "$WORK/launcher.log")"
-}
 
 # A launcher about to end may still be there for a moment: proof that it stays
 # is one more click it answers, Update Game, started as record line $2.
@@ -123,40 +81,3 @@ covers_label() {
     END {exit !(px >= x && px < x + w && py >= y && py < y + h)}'
 }
 
-# The stub processes write their line as they end; once none is left the
-# record is complete. Each one was already running when the launcher moved
-# on to its next event, so this settles every click made so far.
-wait_stubs_done() {
-  local busy f args
-  for _ in $(seq 200); do
-    busy=
-    # Read with builtins only: a grep for the path would find itself.
-    for f in /proc/[0-9]*/cmdline; do
-      [ "$f" = "/proc/$LAUNCHER_PID/cmdline" ] && continue  # it may run from there too
-      mapfile -d '' -t args 2>/dev/null <"$f" || continue  # it may have ended
-      if [[ " ${args[*]} " == *" $WORK/"* ]]; then
-        busy=1
-        break
-      fi
-    done
-    [ -z "$busy" ] && return 0
-    sleep 0.05
-  done
-  fail "stub programs still running"
-}
-
-# Waits up to 10 s for the record to hold $1 lines.
-wait_for_records() {
-  for _ in $(seq 200); do
-    [ "$(wc -l <"$RECORD")" -ge "$1" ] && break
-    sleep 0.05
-  done
-  [ "$(wc -l <"$RECORD")" -ge "$1" ] || fail "$2: expected $1 records, have: $(cat "$RECORD")"
-  wait_stubs_done
-}
-
-expect_record() {
-  local have
-  have=$(cat "$RECORD")
-  [ "$have" = "$1" ] || fail "$2: record is [$have], expected [$1]"
-}

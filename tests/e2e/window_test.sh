@@ -4,6 +4,8 @@
 LAUNCHER=$1
 ASSETS=$2
 source "$(dirname "$0")/xvfb.sh"
+# shellcheck source=game.sh
+source "$(dirname "$0")/game.sh"
 
 start_xvfb
 make_game_folder "$WORK/game" dvremar.exe

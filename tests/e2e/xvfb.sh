@@ -33,16 +33,6 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$WORK/display")"
 }
 
-# A game folder with the launcher and its music; extra arguments are files to add.
-make_game_folder() {
-  local dir=$1
-  shift
-  mkdir -p "$dir/launch_res"
-  cp "$LAUNCHER" "$dir/launcher"
-  cp "$ASSETS"/dvremar1.mp3 "$ASSETS"/dvremar2.mp3 "$dir/launch_res/"
-  for f in "$@"; do : >"$dir/$f"; done
-}
-
 # Prints the id of the mapped top-level window titled $1 (the launcher's "z"
 # by default), waiting up to 10 s.
 wait_for_window() {
