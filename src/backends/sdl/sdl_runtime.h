@@ -7,6 +7,7 @@
 #include "backends/sdl/form_model.h"
 #include "backends/sdl/form_renderer.h"
 #include "backends/sdl/sdl_handles.h"
+#include "backends/sdl/window_shown.h"
 #include "forms/form_state.h"
 #include "forms/multimedia_control.h"
 #include "forms/runtime.h"
@@ -69,6 +70,8 @@ class SdlRuntime : public Runtime {
   double scale_ = 1.0;
   FormState state_;
   WindowPtr window_;
+  // The theme's library and audio device wait for it: off the start-up path.
+  WindowShown windowShown_;
   std::map<ControlId, forms::MultimediaControl> multimedia_;
   FormEvents* form_ = nullptr;
   std::optional<ControlId> pressed_;
