@@ -14,7 +14,7 @@ int main() {
   // While the process has one thread.
   os::ignoreBrokenPipes();
   os::endOnTerminationSignals();
-  os::settleSessionBus();
+  os::settleLauncherEnvironment();
   try {
     sdl_backend::SdlRuntime runtime(launcher::oDarkDesign());
     launcher::oDark form(runtime);

@@ -53,8 +53,11 @@ echo "PASS: with the working directory removed, tools start from the launcher's 
 GAME=$WORK/probe
 make_game_folder "$GAME"
 cp "$CHILD_PROBE" "$GAME/dvconfig.exe"
+# The launcher names its own session bus and Compose table; the player's own
+# Compose table must still reach the program.
 start_launcher "$GAME" -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$WORK" \
-  CHILD_PROBE_OUT="$WORK/probe.out" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
+  XCOMPOSEFILE="$WORK/player.XCompose" CHILD_PROBE_OUT="$WORK/probe.out" \
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 tr '\0' '\n' <"/proc/$LAUNCHER_PID/environ" | sort >"$WORK/launcher.env"
 click configure
 wait_for_file "$WORK/probe.out" || fail "the probe never ran: $(cat "$WORK/launcher.log")"

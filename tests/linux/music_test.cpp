@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "backends/sdl/mixer_music_device.h"
 #include "backends/sdl/sdl_runtime.h"
+#include "backends/sdl/window_shown.h"
 #include "forms/multimedia_control.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
@@ -197,6 +199,45 @@ TEST_F(MusicTest, AudioDeviceIsLetGoOnceTheThemeHasPlayed) {
   cmpc.setProperty(23, std::string("Play"));  // the file is still open: it plays again
   EXPECT_EQ(cmpc.error(), "");
   EXPECT_TRUE(cmpc.isPlaying());
+}
+
+void openAndPlayTheFirstTheme(forms::MultimediaControl& cmpc) {
+  cmpc.setProperty(21, std::string("MPEGVideo"));
+  cmpc.setProperty(22, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
+  cmpc.setProperty(23, std::string("Open"));
+  cmpc.setProperty(23, std::string("Play"));
+}
+
+// At start-up the theme's library and the audio device wait for the window:
+// then the theme plays, once and whole.
+TEST_F(MusicTest, ThemeWaitsForTheWindowThenPlaysOnce) {
+  sdl_backend::WindowShown shown;
+  {
+    forms::MultimediaControl cmpc(
+        std::make_unique<sdl_backend::MixerMusicDevice>(std::string(), shown.future()));
+    openAndPlayTheFirstTheme(cmpc);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "the audio device was opened before the window";
+    shown.settle(true);
+    EXPECT_EQ(cmpc.error(), "");
+    EXPECT_TRUE(cmpc.isPlaying());
+    EXPECT_TRUE(waitForSilence(cmpc)) << "the theme never ended";
+  }
+  EXPECT_NEAR(listen(output_ / "heard.raw").span, kFirstThemeSeconds, 0.25);
+}
+
+// A program that ends before its window shows plays nothing, and nothing
+// waits for ever.
+TEST(MultimediaControl, NothingPlaysWhenTheProgramEndsBeforeTheWindowShows) {
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  std::optional<sdl_backend::WindowShown> shown(std::in_place);
+  forms::MultimediaControl cmpc(
+      std::make_unique<sdl_backend::MixerMusicDevice>(std::string(), shown->future()));
+  openAndPlayTheFirstTheme(cmpc);
+  shown.reset();
+  EXPECT_FALSE(cmpc.isPlaying());
+  EXPECT_NE(cmpc.error(), "");
+  EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "assets.h"
+#include "backends/sdl/prestretched_pictures.h"
 #include "forms/failure.h"
+#include "forms/geometry.h"
+#include "launcher/o_dark_design.h"
 
 namespace {
 
@@ -75,6 +81,62 @@ TEST(PreparePicture, PadsAPictureCutShort) {
   long long difference = 0;
   for (int i = 0; i < 80 * 4; ++i) difference += std::abs(top[i] - wholeTop[i]);
   EXPECT_LT(double(difference) / (80 * 3), 2.0) << "mean difference per channel, first row";
+}
+
+// The artwork built into the launcher must be exactly what the run-time
+// stretch makes of it: no player may see a difference.
+TEST(PrestretchedPicture, IsExactlyTheFirstEditionArtworkStretchedAtRunTime) {
+  const auto built = sdl_backend::prestretchedPicture(assets::edition1_jpg, 801, 601);
+  ASSERT_NE(built, nullptr);
+  const auto stretched = sdl_backend::preparePicture(assets::edition1_jpg, 801, 601);
+  ASSERT_EQ(built->w, stretched->w);
+  ASSERT_EQ(built->h, stretched->h);
+  EXPECT_EQ(built->format->format, stretched->format->format);
+  int differingRows = 0;
+  for (int y = 0; y < built->h; ++y) {
+    differingRows += std::memcmp(static_cast<const char*>(built->pixels) + y * built->pitch,
+                                 static_cast<const char*>(stretched->pixels) + y * stretched->pitch,
+                                 static_cast<std::size_t>(built->w) * 4) != 0;
+  }
+  EXPECT_EQ(differingRows, 0);
+}
+
+// Where the window shows the first edition's artwork at 96 DPI, the renderer
+// finds it built in: the design and the build agree on its size.
+TEST(PrestretchedPicture, CoversImage1AtTheDesignScale) {
+  const auto& image1 = launcher::oDarkDesign().controls.back();
+  ASSERT_EQ(image1.name, "Image1");
+  const forms::PixelRect r = forms::pixelRect(image1, 1.0);
+  EXPECT_NE(sdl_backend::prestretchedPicture(image1.picture, r.w, r.h), nullptr);
+}
+
+// Only for the very bytes and size it was made from; anything else takes the
+// JPEG path.
+TEST(PrestretchedPicture, OnlyForTheSameJpegBytesAtTheSameSize) {
+  const auto& art = assets::edition1_jpg;
+  const std::vector<unsigned char> copy(art.begin(), art.end());
+  std::vector<unsigned char> changed = copy;
+  changed[changed.size() / 2] ^= 1;
+  struct Case {
+    const char* what;
+    std::span<const unsigned char> encoded;
+    int w, h;
+    bool builtIn;
+  };
+  const Case cases[] = {
+      {"the embedded artwork", art, 801, 601, true},
+      {"a copy of its bytes", copy, 801, 601, true},
+      {"one bit changed", changed, 801, 601, false},
+      {"cut short", art.first(art.size() - 1), 801, 601, false},
+      {"the other edition's picture", assets::edition2_jpg, 801, 601, false},
+      {"a scaled display", art, 1001, 751, false},
+      {"one pixel wider", art, 802, 601, false},
+      {"one pixel lower", art, 801, 602, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sdl_backend::prestretchedPicture(c.encoded, c.w, c.h) != nullptr, c.builtIn)
+        << c.what;
+  }
 }
 
 }  // namespace

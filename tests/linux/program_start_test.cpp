@@ -202,16 +202,41 @@ TEST_F(ChildProbeTest, StartedProgramGetsDefaultSignals) {
   EXPECT_EQ(report.ignored, "ignored");
 }
 
-// With no session bus named, the launcher names an unusable one for itself;
-// started programs get the environment it was started with.
-TEST_F(ChildProbeTest, StartedProgramGetsThePlayersEnvironmentAsItWas) {
-  ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+// The launcher changes its own environment (no session bus, no Compose
+// table); started programs get the environment it was started with, whatever
+// the player had set.
+struct PlayersSettings {
+  const char* bus;          // DBUS_SESSION_BUS_ADDRESS, or unset
+  const char* composeFile;  // XCOMPOSEFILE, or unset
+  // Test names stay free of pointer values.
+  friend void PrintTo(const PlayersSettings& s, std::ostream* out) {
+    *out << (s.bus ? s.bus : "(unset)") << ", " << (s.composeFile ? s.composeFile : "(unset)");
+  }
+};
+
+class PlayersEnvironmentTest : public ChildProbeTest,
+                               public ::testing::WithParamInterface<PlayersSettings> {};
+
+TEST_P(PlayersEnvironmentTest, StartedProgramGetsItAsItWas) {
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", GetParam().bus);
   ScopedEnv noUserBus("XDG_RUNTIME_DIR", game_.path().c_str());
+  ScopedEnv composeFile("XCOMPOSEFILE", GetParam().composeFile);
   const auto players = currentEnvironment();
-  os::settleSessionBus();
-  ASSERT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
+  os::settleLauncherEnvironment();
+  EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
+               GetParam().bus ? GetParam().bus : "disabled:");
+  EXPECT_STREQ(std::getenv("XCOMPOSEFILE"), "/dev/null");
   EXPECT_EQ(startProbe().environment, players);
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramStart, PlayersEnvironmentTest,
+                         ::testing::Values(PlayersSettings{nullptr, nullptr},
+                                           PlayersSettings{"unix:path=/run/bus",
+                                                           "/home/p/.XCompose"}),
+                         [](const auto& info) {
+                           return info.param.bus ? std::string("WithOwnSettings")
+                                                 : std::string("WithNone");
+                         });
 
 // A working directory removed while the launcher runs: programs are still
 // found in the launcher's directory and PATH, and a missing one is a Failure.

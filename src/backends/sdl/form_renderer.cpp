@@ -3,6 +3,7 @@
 #include <string>
 
 #include "backends/sdl/picture.h"
+#include "backends/sdl/prestretched_pictures.h"
 #include "backends/sdl/system_colours.h"
 #include "forms/failure.h"
 #include "os/posix/font_lookup.h"
@@ -84,6 +85,10 @@ FormRenderer::FormRenderer(const FormDesign& design, double scale)
     const ControlDesign& c = design.controls[id];
     if (c.kind != ControlKind::Picture || c.picture.empty()) continue;
     const PixelRect r = pixelRect(c, scale);
+    if (SurfacePtr ready = prestretchedPicture(c.picture, r.w, r.h)) {
+      pictures_[id] = Prepared<SurfacePtr>(std::move(ready));
+      continue;
+    }
     pictures_[id] =
         Prepared<SurfacePtr>(onWorker([&c, r] { return preparePicture(c.picture, r.w, r.h); }));
   }

@@ -20,6 +20,7 @@ class Prepared {
  public:
   Prepared() = default;
   explicit Prepared(std::future<T> pending) : pending_(std::move(pending)) {}
+  explicit Prepared(T ready) : value_(std::move(ready)) {}
   T& get() {
     if (pending_.valid()) value_ = pending_.get();
     return value_;
@@ -41,9 +42,10 @@ class TtfLibrary {
 
 // Draws a form's client area in software: background picture, visible
 // pictures, then labels, back to front. Construction starts decoding the
-// picture controls and opening every font on worker threads, so that this
-// work overlaps the window system's start-up; draw() waits for what it needs,
-// and decodes the background picture only once something leaves it visible.
+// picture controls (those not built in at their size) and opening every font
+// on worker threads, so that this work overlaps the window system's start-up;
+// draw() waits for what it needs, and decodes the background picture only once
+// something leaves it visible.
 class FormRenderer {
  public:
   FormRenderer(const FormDesign& design, double scale);

@@ -57,15 +57,21 @@ void MixerMusicDevice::onMusicFinished() {
 
 std::string MixerMusicDevice::openAudioDevice() {
   if (audioOpen_) return {};
+  if (windowShown_.valid() && !windowShown_.get()) return "no audio: the program ended first";
+  if (!mixer_) {
+    std::string problem;
+    mixer_ = mixerLibrary(problem);
+    if (!mixer_) return "no audio: " + problem;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string("no audio: ") + SDL_GetError();
-  Mix_Init(MIX_INIT_MP3);
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+  mixer_->init(MIX_INIT_MP3);
+  if (mixer_->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
     std::string problem = std::string("no audio device: ") + Mix_GetError();
-    Mix_Quit();
+    mixer_->quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return problem;
   }
-  Mix_HookMusicFinished(&MixerMusicDevice::onMusicFinished);
+  mixer_->hookMusicFinished(&MixerMusicDevice::onMusicFinished);
   audioOpen_ = true;
   return {};
 }
@@ -82,7 +88,7 @@ std::string MixerMusicDevice::load(const std::string& file) {
     SDL_RWclose(source);
     return problem;
   }
-  music_.reset(Mix_LoadMUSType_RW(source, typeByName(path), SDL_TRUE));
+  music_.reset(mixer_->loadMusicType(source, typeByName(path), SDL_TRUE));
   if (!music_) return "cannot open " + path + ": " + Mix_GetError();
   loadedFile_ = file;
   return {};
@@ -93,7 +99,7 @@ std::string MixerMusicDevice::play(std::function<void()> finished) {
   finished_ = std::move(finished);
   playingDevice = this;
   // Once through, in the mixer's own thread.
-  if (Mix_PlayMusic(music_.get(), 1) != 0) {
+  if (mixer_->playMusic(music_.get(), 1) != 0) {
     playingDevice = nullptr;
     return std::string("cannot play: ") + Mix_GetError();
   }
@@ -106,16 +112,16 @@ void MixerMusicDevice::unload() {
   // Mix_HaltMusic runs the finished hook on this very thread: forgetting the
   // playing device first is what keeps a stop from counting as played out.
   playingDevice = nullptr;
-  Mix_HaltMusic();
+  mixer_->haltMusic();
   music_.reset();
 }
 
 void MixerMusicDevice::release() {
   unload();
   if (!audioOpen_) return;
-  Mix_HookMusicFinished(nullptr);
-  Mix_CloseAudio();
-  Mix_Quit();
+  mixer_->hookMusicFinished(nullptr);
+  mixer_->closeAudio();
+  mixer_->quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audioOpen_ = false;
 }

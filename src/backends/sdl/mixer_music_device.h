@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 
+#include "backends/sdl/mixer_library.h"
 #include "backends/sdl/sdl_handles.h"
 #include "forms/music_device.h"
 
@@ -12,9 +15,15 @@ namespace sdl_backend {
 // control's worker thread only; the finished hook comes from the mixer's own
 // thread. Files below `gameFolder` are found whatever the letter case of each
 // name below it (folders copied from Windows media read "Launch_Res").
+//
+// Where `windowShown` is given, SDL_mixer is loaded and the audio device
+// opened only once it is ready: true once the window's first frame shows, so
+// that this work stays off the start-up path, or false when the program ends
+// before (then nothing plays).
 class MixerMusicDevice : public forms::MusicDevice {
  public:
-  explicit MixerMusicDevice(std::string gameFolder = {}) : gameFolder_(std::move(gameFolder)) {}
+  explicit MixerMusicDevice(std::string gameFolder = {}, std::shared_future<bool> windowShown = {})
+      : gameFolder_(std::move(gameFolder)), windowShown_(std::move(windowShown)) {}
   ~MixerMusicDevice() override;
   MixerMusicDevice(const MixerMusicDevice&) = delete;
   MixerMusicDevice& operator=(const MixerMusicDevice&) = delete;
@@ -28,7 +37,14 @@ class MixerMusicDevice : public forms::MusicDevice {
   std::string openAudioDevice();
   static void onMusicFinished();
 
+  struct FreeMusic {
+    void operator()(Mix_Music* music) const { loadedMixerLibrary().freeMusic(music); }
+  };
+  using MusicPtr = std::unique_ptr<Mix_Music, FreeMusic>;
+
   const std::string gameFolder_;
+  std::shared_future<bool> windowShown_;
+  const MixerLibrary* mixer_ = nullptr;  // once the device was first opened
   bool audioOpen_ = false;
   std::string loadedFile_;
   MusicPtr music_;

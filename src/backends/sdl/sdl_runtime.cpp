@@ -72,6 +72,7 @@ SdlRuntime::SdlRuntime(const FormDesign& design)
     : design_(design), renderer_(std::make_unique<FormRenderer>(design, 1.0)), state_(design) {}
 
 SdlRuntime::~SdlRuntime() {
+  windowShown_.settle(false);
   multimedia_.clear();
   renderer_.reset();
   wayland_.reset();
@@ -115,6 +116,7 @@ void SdlRuntime::start(FormEvents& form) {
   }
   present();
   SDL_ShowWindow(window_.get());
+  windowShown_.settle(true);
 }
 
 // Takes the display's scale: the window's size, and the renderer's for the pixels drawn.
@@ -222,7 +224,8 @@ void SdlRuntime::setProperty(ControlId control, int dispatchId, Variant value) {
   auto it = multimedia_.find(control);
   if (it == multimedia_.end()) {
     it = multimedia_
-             .try_emplace(control, std::make_unique<MixerMusicDevice>(os::launcherDirectory()))
+             .try_emplace(control, std::make_unique<MixerMusicDevice>(os::launcherDirectory(),
+                                                                      windowShown_.future()))
              .first;
   }
   it->second.setProperty(dispatchId, value);
@@ -260,6 +263,7 @@ void SdlRuntime::unloadWindow() {
 
 void SdlRuntime::end() {
   ended_ = true;
+  windowShown_.settle(false);
   // The music stops with the program, and ending is immediate: a device that
   // does not answer (a file on storage that hangs, a silent sound server)
   // must not keep the program alive.

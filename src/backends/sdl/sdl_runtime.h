@@ -8,6 +8,7 @@
 #include "backends/sdl/form_renderer.h"
 #include "backends/sdl/sdl_handles.h"
 #include "backends/sdl/wayland_canvas.h"
+#include "backends/sdl/window_shown.h"
 #include "forms/form_state.h"
 #include "forms/multimedia_control.h"
 #include "forms/runtime.h"
@@ -74,6 +75,8 @@ class SdlRuntime : public Runtime {
   WindowPtr window_;
   // Under Wayland only: what the window shows.
   std::unique_ptr<WaylandCanvas> wayland_;
+  // The theme's library and audio device wait for it: off the start-up path.
+  WindowShown windowShown_;
   std::map<ControlId, forms::MultimediaControl> multimedia_;
   FormEvents* form_ = nullptr;
   std::optional<ControlId> pressed_;

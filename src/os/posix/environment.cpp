@@ -31,7 +31,7 @@ bool userBusExists() {
 
 }  // namespace
 
-void settleSessionBus() {
+void settleLauncherEnvironment() {
   if (!saved) {
     static SavedEnvironment copy;
     for (char** entry = environ; entry && *entry; ++entry) copy.entries.emplace_back(*entry);
@@ -39,6 +39,9 @@ void settleSessionBus() {
     copy.pointers.push_back(nullptr);
     saved = &copy;
   }
+  // An empty table: Xlib reads no locale's sequences and the player's own
+  // ~/.XCompose is of no use without text input.
+  ::setenv("XCOMPOSEFILE", "/dev/null", 1);
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") || userBusExists()) return;
   // Not a transport libdbus knows: connecting fails at once, without a fork.
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);

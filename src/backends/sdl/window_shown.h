@@ -1,0 +1,31 @@
+#pragma once
+
+#include <future>
+
+namespace sdl_backend {
+
+// Whether the window has first shown, for work that waits for it on other
+// threads. Settled once, on the user-interface thread: true when it shows,
+// false when the program ends before. Always kept, so that nothing waits for
+// ever.
+class WindowShown {
+ public:
+  WindowShown() = default;
+  ~WindowShown() { settle(false); }
+  WindowShown(const WindowShown&) = delete;
+  WindowShown& operator=(const WindowShown&) = delete;
+
+  std::shared_future<bool> future() const { return future_; }
+  void settle(bool shown) {
+    if (settled_) return;
+    settled_ = true;
+    promise_.set_value(shown);
+  }
+
+ private:
+  std::promise<bool> promise_;
+  std::shared_future<bool> future_ = promise_.get_future().share();
+  bool settled_ = false;
+};
+
+}  // namespace sdl_backend
