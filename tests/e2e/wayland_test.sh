@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real launcher in a Wayland session with no X server (sway, headless):
 # its window as its own pictures show it, at the compositor's scale too, its
-# commands clicked, and its message box, seen or, without zenity, written out.
+# commands clicked, its message box, seen or, without zenity, written out, and
+# its theme heard.
 # Usage: wayland_test.sh LAUNCHER ASSETS_DIR SCREENSHOT WL_POINTER
 LAUNCHER=$(realpath "$1")
 ASSETS=$(realpath "$2")
@@ -23,13 +24,26 @@ declare -A AT=(
 )
 
 # Starts the launcher in folder $1 with PATH $2 and sets WIN_X WIN_Y WIN_W
-# WIN_H to its window's place on the layout (logical pixels).
+# WIN_H to its window's place on the layout (logical pixels). With
+# AUDIO_DRIVER=disk what it plays lands in $WORK/theme.raw.
 start_launcher() {
-  (cd "$1" && PATH=$2 SDL_AUDIODRIVER=dummy exec ./launcher {POINTER_IN}>&- {POINTER_OUT}<&- \
-    2>"$WORK/launcher.log") &
+  (cd "$1" && PATH=$2 SDL_AUDIODRIVER=${AUDIO_DRIVER:-dummy} SDL_DISKAUDIOFILE="$WORK/theme.raw" \
+    exec ./launcher {POINTER_IN}>&- {POINTER_OUT}<&- 2>"$WORK/launcher.log") &
   LAUNCHER_PID=$!
   read -r WIN_X WIN_Y WIN_W WIN_H < <(wait_for_window z) ||
     fail "no window appeared: $(cat "$WORK/launcher.log")"
+}
+
+# Waits for something audible to reach the audio device.
+expect_theme_heard() {
+  local heard=0
+  for _ in $(seq 200); do
+    # Not there yet, or cut short by head: both only mean "not yet" here.
+    heard=$({ tr -d '\0' <"$WORK/theme.raw" 2>/dev/null || true; } | head -c 1 | wc -c)
+    [ "$heard" -gt 0 ] && return
+    sleep 0.05
+  done
+  fail "$1: nothing audible reached the audio device; $(cat "$WORK/launcher.log")"
 }
 
 click() {
@@ -94,10 +108,11 @@ echo "PASS: Play Game starts dvremar.exe and the launcher exits with status 0"
 GAME=$WORK/game2
 make_game_folder "$GAME"
 : >"$RECORD"
-start_launcher "$GAME" /nonexistent
+AUDIO_DRIVER=disk start_launcher "$GAME" /nonexistent
 capture_window "$WORK/shot2.png"
 expect_picture "$WORK/edition2.png" "$WORK/shot2.png" "second edition"
-echo "PASS: the second edition shows, drawn"
+expect_theme_heard "second edition"
+echo "PASS: the second edition shows, drawn, and its theme plays"
 click configure
 for _ in $(seq 200); do
   grep -q "$BOX: Couldn't launch dvconfig.exe" "$WORK/launcher.log" && break

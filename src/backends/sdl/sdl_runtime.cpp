@@ -22,6 +22,10 @@ namespace {
 // milliseconds unless a device hangs.
 constexpr auto kMusicStopGrace = std::chrono::milliseconds(250);
 
+// How long the window's first frame is waited for: a window the display does
+// not ask to draw (one covered, say) must not keep the theme silent.
+constexpr Uint64 kFirstFrameWaitMs = 100;
+
 // Ends the process where it stands: the system releases the window and the
 // devices, and a worker stuck in a device call is not waited for.
 [[noreturn]] void endProcessNow() {
@@ -112,11 +116,29 @@ void SdlRuntime::start(FormEvents& form) {
     wayland_->awaitFirstAnswer();
     SDL_PumpEvents();  // SDL acknowledges it
     wayland_->show();
+    windowShown_.settle(true);
     return;
   }
   present();
   SDL_ShowWindow(window_.get());
+  awaitFirstFrame();
   windowShown_.settle(true);
+}
+
+// What was drawn before the window was mapped is not on the screen: the first
+// frame is the one that answers the display's first request to draw. Until
+// then nothing else (the theme's library and audio device) competes with it.
+void SdlRuntime::awaitFirstFrame() {
+  const Uint64 deadline = SDL_GetTicks64() + kFirstFrameWaitMs;
+  SDL_Event event;
+  while (!ended_) {
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= deadline || SDL_WaitEventTimeout(&event, int(deadline - now)) == 0) return;
+    const bool exposed =
+        event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED;
+    handleEvent(event);
+    if (exposed) return;
+  }
 }
 
 // Takes the display's scale: the window's size, and the renderer's for the pixels drawn.

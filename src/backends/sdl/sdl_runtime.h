@@ -62,6 +62,7 @@ class SdlRuntime : public Runtime {
   void present();
   void rescale();
   void onButton(const SDL_MouseButtonEvent& button);
+  void awaitFirstFrame();
 
   const FormDesign& design_;
   DisplayNamed displayNamed_;
@@ -75,7 +76,8 @@ class SdlRuntime : public Runtime {
   WindowPtr window_;
   // Under Wayland only: what the window shows.
   std::unique_ptr<WaylandCanvas> wayland_;
-  // The theme's library and audio device wait for it: off the start-up path.
+  // The theme's library and audio device wait for the window's first frame:
+  // off the start-up path.
   WindowShown windowShown_;
   std::map<ControlId, forms::MultimediaControl> multimedia_;
   FormEvents* form_ = nullptr;

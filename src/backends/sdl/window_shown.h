@@ -4,10 +4,10 @@
 
 namespace sdl_backend {
 
-// Whether the window has first shown, for work that waits for it on other
-// threads. Settled once, on the user-interface thread: true when it shows,
-// false when the program ends before. Always kept, so that nothing waits for
-// ever.
+// Whether the window has shown its first frame, for work that waits for it on
+// other threads. Settled once, on the user-interface thread: true when the
+// frame is on the screen, false when the program ends before. Always kept, so that nothing waits
+// for ever.
 class WindowShown {
  public:
   WindowShown() = default;
