@@ -39,7 +39,7 @@ expect_theme_heard() {
   local heard=0
   for _ in $(seq 200); do
     # Not there yet, or cut short by head: both only mean "not yet" here.
-    heard=$({ tr -d '\0' <"$WORK/theme.raw" 2>/dev/null || true; } | head -c 1 | wc -c)
+    heard=$({ [ -f "$WORK/theme.raw" ] && tr -d '\0' <"$WORK/theme.raw" || true; } | head -c 1 | wc -c)
     [ "$heard" -gt 0 ] && return
     sleep 0.05
   done
