@@ -33,16 +33,8 @@ set_dpi() {
   echo "Xft.dpi: $1" | xrdb -merge
 }
 
-# Like start_xvfb, with a screen that holds the window at twice its size.
-Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp -noreset 3>"$WORK/display" \
-  2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.05
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+# A screen that holds the window at twice its size.
+start_xvfb 2048x1536
 
 GAME=$WORK/game1
 make_game_folder "$GAME" dvremar.exe

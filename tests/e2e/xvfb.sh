@@ -19,11 +19,13 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on the first free display and exports DISPLAY.
+# Starts Xvfb on the first free display, with a screen of $1 (1280x1024 by
+# default), and exports DISPLAY.
 start_xvfb() {
   # -noreset: otherwise the server restarts whenever its last client leaves,
   # and a launcher connecting at that moment finds no display.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$WORK/display" \
+    2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$WORK/display" ] && break
