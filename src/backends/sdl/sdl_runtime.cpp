@@ -73,7 +73,12 @@ SdlVideo::~SdlVideo() {
 }
 
 SdlRuntime::SdlRuntime(const FormDesign& design)
-    : design_(design), renderer_(std::make_unique<FormRenderer>(design, 1.0)), state_(design) {}
+    : design_(design),
+      renderer_(std::make_unique<FormRenderer>(design, 1.0)),
+      state_(design),
+      multimedia_(design, [this] {
+        return std::make_unique<MixerMusicDevice>(os::launcherDirectory(), windowShown_.future());
+      }) {}
 
 SdlRuntime::~SdlRuntime() {
   windowShown_.settle(false);
@@ -221,8 +226,7 @@ void SdlRuntime::present() {
 }
 
 const forms::MultimediaControl* SdlRuntime::multimediaControl(ControlId control) const {
-  const auto it = multimedia_.find(control);
-  return it == multimedia_.end() ? nullptr : &it->second;
+  return multimedia_.find(control);
 }
 
 void SdlRuntime::setVisible(ControlId control, bool visible) {
@@ -240,17 +244,7 @@ std::string SdlRuntime::text(ControlId control) const {
 }
 
 void SdlRuntime::setProperty(ControlId control, int dispatchId, Variant value) {
-  if (design_.controls[control].kind != ControlKind::MultimediaControl) {
-    throw Failure("object doesn't support property " + std::to_string(dispatchId));
-  }
-  auto it = multimedia_.find(control);
-  if (it == multimedia_.end()) {
-    it = multimedia_
-             .try_emplace(control, std::make_unique<MixerMusicDevice>(os::launcherDirectory(),
-                                                                      windowShown_.future()))
-             .first;
-  }
-  it->second.setProperty(dispatchId, value);
+  multimedia_.setProperty(control, dispatchId, value);
 }
 
 std::string SdlRuntime::launcherDirectory() const {
@@ -289,9 +283,7 @@ void SdlRuntime::end() {
   // The music stops with the program, and ending is immediate: a device that
   // does not answer (a file on storage that hangs, a silent sound server)
   // must not keep the program alive.
-  for (auto& [control, multimedia] : multimedia_) {
-    if (!multimedia.shutDown(kMusicStopGrace)) endProcessNow();
-  }
+  if (!multimedia_.shutDown(kMusicStopGrace)) endProcessNow();
   multimedia_.clear();
 }
 

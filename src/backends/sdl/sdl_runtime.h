@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -10,7 +9,7 @@
 #include "backends/sdl/wayland_canvas.h"
 #include "backends/sdl/window_shown.h"
 #include "forms/form_state.h"
-#include "forms/multimedia_control.h"
+#include "forms/multimedia_controls.h"
 #include "forms/runtime.h"
 
 namespace sdl_backend {
@@ -79,7 +78,7 @@ class SdlRuntime : public Runtime {
   // The theme's library and audio device wait for the window's first frame:
   // off the start-up path.
   WindowShown windowShown_;
-  std::map<ControlId, forms::MultimediaControl> multimedia_;
+  forms::MultimediaControls multimedia_;
   FormEvents* form_ = nullptr;
   std::optional<ControlId> pressed_;
   bool dirty_ = true;

@@ -35,7 +35,10 @@ double displayScale() {
 
 }  // namespace
 
-Win32Runtime::Win32Runtime(const forms::FormDesign& design) : design_(design), state_(design) {}
+Win32Runtime::Win32Runtime(const forms::FormDesign& design)
+    : design_(design),
+      state_(design),
+      multimedia_(design, [] { return std::make_unique<MciMusicDevice>(); }) {}
 
 Win32Runtime::~Win32Runtime() {
   multimedia_.clear();
@@ -188,14 +191,7 @@ std::string Win32Runtime::text(ControlId control) const {
 }
 
 void Win32Runtime::setProperty(ControlId control, int dispatchId, Variant value) {
-  if (design_.controls[control].kind != ControlKind::MultimediaControl) {
-    throw Failure("object doesn't support property " + std::to_string(dispatchId));
-  }
-  auto it = multimedia_.find(control);
-  if (it == multimedia_.end()) {
-    it = multimedia_.try_emplace(control, std::make_unique<MciMusicDevice>()).first;
-  }
-  it->second.setProperty(dispatchId, value);
+  multimedia_.setProperty(control, dispatchId, value);
 }
 
 std::string Win32Runtime::launcherDirectory() const {

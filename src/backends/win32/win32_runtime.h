@@ -3,14 +3,13 @@
 #include <windows.h>
 
 #include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 
 #include "backends/win32/form_painter.h"
 #include "backends/win32/gdi_handles.h"
 #include "forms/form_state.h"
-#include "forms/multimedia_control.h"
+#include "forms/multimedia_controls.h"
 #include "forms/runtime.h"
 
 namespace win32_backend {
@@ -66,7 +65,7 @@ class Win32Runtime : public forms::Runtime {
   DcPtr frameDc_;
   BitmapPtr frame_;
   bool dirty_ = true;
-  std::map<ControlId, forms::MultimediaControl> multimedia_;
+  forms::MultimediaControls multimedia_;
   forms::FormEvents* form_ = nullptr;
   std::optional<ControlId> pressed_;
   bool ended_ = false;
