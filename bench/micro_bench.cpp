@@ -49,16 +49,15 @@ BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The captions' faces: Sylfaen falls back to a serif one, the default is sans-serif.
 void fontSetUp(benchmark::State& state, const char* family, const char* fallback, int points) {
-  TTF_Init();
+  const sdl_backend::TtfLibrary& ttf = sdl_backend::ttfLibrary();
   for (auto _ : state) {
     const os::FontMatch match = os::findFont(family, fallback);
-    const sdl_backend::FontPtr font(TTF_OpenFontDPI(match.file.c_str(), points, 96, 96));
+    const sdl_backend::FontPtr font(ttf.openFontDpi(match.file.c_str(), points, 96, 96));
     if (!font) {
       state.SkipWithError(TTF_GetError());
       break;
     }
   }
-  TTF_Quit();
 }
 BENCHMARK_CAPTURE(fontSetUp, menu, "Sylfaen", "serif", 12)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(fontSetUp, edition, "Liberation Sans", "sans-serif", 8)

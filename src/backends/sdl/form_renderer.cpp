@@ -29,17 +29,10 @@ auto onWorker(F&& work) {
 
 }  // namespace
 
-TtfLibrary::TtfLibrary() {
-  if (TTF_Init() != 0) throw Failure(std::string("cannot start fonts: ") + TTF_GetError());
-}
-
-TtfLibrary::~TtfLibrary() {
-  TTF_Quit();
-}
-
 // Finds and opens every label's font (fontconfig's start-up is slow) and
 // draws the captions the design gives them, which most labels keep.
 FormRenderer::Lettering FormRenderer::prepareLettering(const FormDesign& design, double scale) {
+  const TtfLibrary& ttf = ttfLibrary();
   Lettering lettering;
   const auto dpi = static_cast<unsigned>(std::lround(kDesignDpi * scale));
   for (const auto& control : design.controls) {
@@ -50,7 +43,7 @@ FormRenderer::Lettering FormRenderer::prepareLettering(const FormDesign& design,
     const FontMatch match = control.font.family.empty()
                                 ? findFont(kDefaultFontFamily, "sans-serif", control.font.weight)
                                 : findFont(control.font.family, "serif", control.font.weight);
-    FontPtr opened(TTF_OpenFontDPI(match.file.c_str(), key.second, dpi, dpi));
+    FontPtr opened(ttf.openFontDpi(match.file.c_str(), key.second, dpi, dpi));
     if (!opened) throw Failure("cannot open font " + match.file + ": " + TTF_GetError());
     lettering.fonts.emplace(std::move(key), std::move(opened));
   }
@@ -71,7 +64,7 @@ SurfacePtr FormRenderer::drawCaption(const Lettering& lettering, const ControlDe
   TTF_Font* font =
       lettering.fonts.at({std::string(control.font.family), fontPoints(control.font)}).get();
   const Rgb rgb = decodeColour(control.foreColour);
-  SurfacePtr image(TTF_RenderUTF8_Blended(font, text.c_str(), {rgb.r, rgb.g, rgb.b, 255}));
+  SurfacePtr image(ttfLibrary().renderUtf8Blended(font, text.c_str(), {rgb.r, rgb.g, rgb.b, 255}));
   if (!image) throw Failure(std::string("cannot draw text: ") + TTF_GetError());
   return image;
 }

@@ -31,15 +31,6 @@ class Prepared {
   T value_{};
 };
 
-// Keeps SDL_ttf up for as long as its fonts live.
-class TtfLibrary {
- public:
-  TtfLibrary();
-  ~TtfLibrary();
-  TtfLibrary(const TtfLibrary&) = delete;
-  TtfLibrary& operator=(const TtfLibrary&) = delete;
-};
-
 // Draws a form's client area in software: background picture, visible
 // pictures, then labels, back to front. Construction starts decoding the
 // picture controls (those not built in at their size) and opening every font
@@ -72,7 +63,6 @@ class FormRenderer {
 
   const FormDesign& design_;
   double scale_;
-  TtfLibrary ttf_;
   Prepared<Lettering> lettering_;
   Prepared<SurfacePtr> background_;
   std::vector<Prepared<SurfacePtr>> pictures_;

@@ -1,6 +1,6 @@
 #include "backends/sdl/mixer_library.h"
 
-#include <dlfcn.h>
+#include "os/posix/loaded_library.h"
 
 namespace sdl_backend {
 namespace {
@@ -13,32 +13,20 @@ struct Loaded {
   std::string problem;  // empty: loaded
 };
 
-template <typename Function>
-void find(void* handle, const char* name, Function& out, std::string& problem) {
-  out = reinterpret_cast<Function>(::dlsym(handle, name));
-  if (!out && problem.empty()) problem = std::string("SDL_mixer has no ") + name;
-}
-
 Loaded load() {
   Loaded loaded;
-  // Lazy: only the functions that are called get resolved. Never unloaded.
-  void* handle = ::dlopen(kMixerSoname, RTLD_LAZY | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = ::dlerror();
-    loaded.problem = std::string("cannot load SDL_mixer: ") + (why ? why : kMixerSoname);
-    return loaded;
-  }
+  os::LoadedLibrary found(kMixerSoname, "SDL_mixer");
   MixerLibrary& l = loaded.library;
-  std::string& p = loaded.problem;
-  find(handle, "Mix_Init", l.init, p);
-  find(handle, "Mix_Quit", l.quit, p);
-  find(handle, "Mix_OpenAudio", l.openAudio, p);
-  find(handle, "Mix_CloseAudio", l.closeAudio, p);
-  find(handle, "Mix_HookMusicFinished", l.hookMusicFinished, p);
-  find(handle, "Mix_LoadMUSType_RW", l.loadMusicType, p);
-  find(handle, "Mix_PlayMusic", l.playMusic, p);
-  find(handle, "Mix_HaltMusic", l.haltMusic, p);
-  find(handle, "Mix_FreeMusic", l.freeMusic, p);
+  found.find("Mix_Init", l.init);
+  found.find("Mix_Quit", l.quit);
+  found.find("Mix_OpenAudio", l.openAudio);
+  found.find("Mix_CloseAudio", l.closeAudio);
+  found.find("Mix_HookMusicFinished", l.hookMusicFinished);
+  found.find("Mix_LoadMUSType_RW", l.loadMusicType);
+  found.find("Mix_PlayMusic", l.playMusic);
+  found.find("Mix_HaltMusic", l.haltMusic);
+  found.find("Mix_FreeMusic", l.freeMusic);
+  loaded.problem = found.problem();
   return loaded;
 }
 

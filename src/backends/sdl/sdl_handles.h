@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "backends/sdl/ttf_library.h"
+
 namespace sdl_backend {
 
 template <auto Free>
@@ -17,6 +19,9 @@ struct SdlDeleter {
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter<SDL_FreeSurface>>;
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_DestroyWindow>>;
-using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter<TTF_CloseFont>>;
+struct FontCloser {
+  void operator()(TTF_Font* font) const { ttfLibrary().closeFont(font); }
+};
+using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
 
 }  // namespace sdl_backend

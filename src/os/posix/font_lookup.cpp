@@ -6,6 +6,7 @@
 
 #include "forms/failure.h"
 #include "forms/ignoring_case.h"
+#include "os/posix/loaded_library.h"
 
 namespace os {
 
@@ -13,27 +14,65 @@ using forms::Failure;
 using forms::sameIgnoringCase;
 namespace {
 
+// Fontconfig, loaded by the first lookup: it and its libraries then load on
+// the thread that needs fonts, not before main while the window waits.
+struct Fontconfig {
+  decltype(&::FcPatternCreate) patternCreate;
+  decltype(&::FcPatternDestroy) patternDestroy;
+  decltype(&::FcPatternAddString) patternAddString;
+  decltype(&::FcPatternAddInteger) patternAddInteger;
+  decltype(&::FcPatternGetString) patternGetString;
+  decltype(&::FcWeightFromOpenType) weightFromOpenType;
+  decltype(&::FcConfigSubstitute) configSubstitute;
+  decltype(&::FcDefaultSubstitute) defaultSubstitute;
+  decltype(&::FcFontMatch) fontMatch;
+  std::string problem;  // empty: loaded
+};
+
+Fontconfig load() {
+  Fontconfig fc{};
+  LoadedLibrary found("libfontconfig.so.1", "fontconfig");
+  found.find("FcPatternCreate", fc.patternCreate);
+  found.find("FcPatternDestroy", fc.patternDestroy);
+  found.find("FcPatternAddString", fc.patternAddString);
+  found.find("FcPatternAddInteger", fc.patternAddInteger);
+  found.find("FcPatternGetString", fc.patternGetString);
+  found.find("FcWeightFromOpenType", fc.weightFromOpenType);
+  found.find("FcConfigSubstitute", fc.configSubstitute);
+  found.find("FcDefaultSubstitute", fc.defaultSubstitute);
+  found.find("FcFontMatch", fc.fontMatch);
+  fc.problem = found.problem();
+  return fc;
+}
+
+const Fontconfig& fontconfig() {
+  static const Fontconfig fc = load();
+  if (!fc.problem.empty()) throw Failure(fc.problem);
+  return fc;
+}
+
 struct PatternDeleter {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+  void operator()(FcPattern* p) const { fontconfig().patternDestroy(p); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 FontMatch match(std::string_view family, int weight) {
-  PatternPtr pattern(FcPatternCreate());
+  const Fontconfig& fc = fontconfig();
+  PatternPtr pattern(fc.patternCreate());
   const std::string name(family);
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, static_cast<int>(FcWeightFromOpenType(weight)));
-  FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
+  fc.patternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  fc.patternAddInteger(pattern.get(), FC_WEIGHT, static_cast<int>(fc.weightFromOpenType(weight)));
+  fc.patternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+  fc.configSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  fc.defaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  PatternPtr found(FcFontMatch(nullptr, pattern.get(), &result));
+  PatternPtr found(fc.fontMatch(nullptr, pattern.get(), &result));
   FcChar8* file = nullptr;
   FcChar8* foundFamily = nullptr;
-  if (!found || FcPatternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch) {
+  if (!found || fc.patternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch) {
     throw Failure("no font found for " + name);
   }
-  FcPatternGetString(found.get(), FC_FAMILY, 0, &foundFamily);
+  fc.patternGetString(found.get(), FC_FAMILY, 0, &foundFamily);
   return {reinterpret_cast<const char*>(file),
           foundFamily ? reinterpret_cast<const char*>(foundFamily) : ""};
 }

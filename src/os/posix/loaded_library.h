@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// A shared library opened while the program runs instead of linked before
+// main, so that its cost (its own libraries, their relocations and
+// constructors) is paid where it is first needed. Never closed: the functions
+// found in it stay valid for the life of the process.
+class LoadedLibrary {
+ public:
+  // `name` is what messages call the library ("SDL_mixer").
+  LoadedLibrary(const char* soname, std::string_view name);
+
+  // Looks `symbol` up into `function`; a missing one leaves it null and is
+  // remembered in problem().
+  template <typename Function>
+  void find(const char* symbol, Function& function) {
+    function = reinterpret_cast<Function>(address(symbol));
+  }
+
+  // Empty when the library and every function looked up were found.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  void* address(const char* symbol);
+
+  void* handle_ = nullptr;
+  std::string name_;
+  std::string problem_;
+};
+
+}  // namespace os
