@@ -121,7 +121,8 @@ std::optional<std::int64_t> waitForStamp(const std::string& path, std::int64_t d
 }
 
 // Runs the measurements on a started program; false if one of them failed.
-bool measure(const Options& o, XWatch& x, Child& child, std::int64_t t0, pid_t& program) {
+bool measure(const Options& o, const Picture& reference, XWatch& x, Child& child, std::int64_t t0,
+             pid_t& program) {
   const auto mapped =
       x.waitForMap(child.pid(), t0 + kMapTimeoutNs, [&] { return child.running(); });
   if (!mapped) {
@@ -138,8 +139,7 @@ bool measure(const Options& o, XWatch& x, Child& child, std::int64_t t0, pid_t& 
     if (!picture) return false;
     writePpm(*picture, o.calibrate);
   } else if (!o.reference.empty()) {
-    const auto shown =
-        x.waitForPicture(mapped->window, readPpm(o.reference), mapped->atNs + kFrameTimeoutNs);
+    const auto shown = x.waitForPicture(mapped->window, reference, mapped->atNs + kFrameTimeoutNs);
     if (!shown) {
       std::fprintf(stderr, "frame_watch: the window never showed the reference picture\n");
       return false;
@@ -182,10 +182,12 @@ int main(int argc, char** argv) {
       std::filesystem::remove(options.stamp);
       setenv("BENCH_STAMP", options.stamp.c_str(), 1);
     }
+    // Read before the start: the program gets the machine to itself.
+    const Picture reference = options.reference.empty() ? Picture{} : readPpm(options.reference);
     const std::int64_t t0 = nowNs();
     Child child(options.program);
     pid_t program = child.pid();
-    const bool measured = measure(options, x, child, t0, program);
+    const bool measured = measure(options, reference, x, child, t0, program);
 
     // Ended as a user's desktop would end it; SDL takes this as a request to quit.
     if (child.running()) ::kill(program, SIGTERM);

@@ -31,13 +31,42 @@ XWatch::XWatch() : display_(XOpenDisplay(nullptr)) {
   if (!display_) throw std::runtime_error("cannot open the X display");
   XSetErrorHandler(ignoreXError);
   root_ = DefaultRootWindow(display_);
-  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-  if (!XDamageQueryExtension(display_, &eventBase, &errorBase) ||
+  int errorBase = 0, major = 0, minor = 0;
+  if (!XDamageQueryExtension(display_, &damageEventBase_, &errorBase) ||
       !XTestQueryExtension(display_, &errorBase, &errorBase, &major, &minor)) {
     throw std::runtime_error("the X server lacks XDamage or XTest");
   }
+  serverClockIsOurs_ = serverClockIsOurs();
   XSelectInput(display_, root_, SubstructureNotifyMask);
   XSync(display_, False);
+}
+
+// A local X server on Linux stamps its events with CLOCK_MONOTONIC in
+// milliseconds, cut to 32 bits. Checked on a property change of a window of
+// our own, stamped between two readings of our clock.
+bool XWatch::serverClockIsOurs() {
+  const Window probe = XCreateWindow(display_, root_, 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                     CopyFromParent, 0, nullptr);
+  XSelectInput(display_, probe, PropertyChangeMask);
+  const Atom name = XInternAtom(display_, "FRAME_WATCH_CLOCK", False);
+  const unsigned char value = 0;
+  const std::int64_t before = nowNs();
+  XChangeProperty(display_, probe, name, XA_INTEGER, 8, PropModeReplace, &value, 1);
+  XEvent event;
+  XWindowEvent(display_, probe, PropertyChangeMask, &event);
+  const std::int64_t after = nowNs();
+  XDestroyWindow(display_, probe);
+  const std::int64_t stamped = serverTimeNs(event.xproperty.time, after);
+  return stamped >= before - kNsPerMs && stamped <= after + kNsPerMs;
+}
+
+// The server's time of an event read at `nowNs`, on our clock: milliseconds
+// cut short, so the middle of that millisecond, unless that is still to come.
+std::int64_t XWatch::serverTimeNs(Time serverMs, std::int64_t nowNs) {
+  const std::int64_t nowMs = nowNs / kNsPerMs;
+  const std::uint32_t ago =
+      static_cast<std::uint32_t>(nowMs) - static_cast<std::uint32_t>(serverMs);
+  return std::min(nowNs, (nowMs - ago) * kNsPerMs + kNsPerMs / 2);
 }
 
 XWatch::~XWatch() {
@@ -64,6 +93,7 @@ std::optional<XWatch::Mapped> XWatch::waitForMap(pid_t owner, std::int64_t deadl
     const std::int64_t arrived = nowNs();
     XEvent event;
     XNextEvent(display_, &event);
+    note(event);
     if (event.type != MapNotify || event.xmap.event != root_) continue;
     const pid_t pid = windowPid(event.xmap.window);
     if (pid == 0 || descendsFrom(pid, owner)) return Mapped{event.xmap.window, arrived, pid};
@@ -94,7 +124,8 @@ std::optional<Picture> XWatch::capture(Window window) {
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
   Picture picture{image->width, image->height, {}};
-  picture.rgb.reserve(static_cast<std::size_t>(image->width) * image->height * 3);
+  picture.rgb.resize(static_cast<std::size_t>(image->width) * image->height * 3);
+  std::uint8_t* out = picture.rgb.data();
   const bool plain32 = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
                        image->byte_order == LSBFirst;
@@ -104,12 +135,14 @@ std::optional<Picture> XWatch::capture(Window window) {
     for (int x = 0; x < image->width; ++x) {
       if (plain32) {
         // BGRX in memory: the common case, read directly, as XGetPixel is slow.
-        picture.rgb.insert(picture.rgb.end(), {row[4 * x + 2], row[4 * x + 1], row[4 * x]});
+        *out++ = row[4 * x + 2];
+        *out++ = row[4 * x + 1];
+        *out++ = row[4 * x];
       } else {
         const unsigned long p = XGetPixel(image, x, y);
-        picture.rgb.insert(picture.rgb.end(), {static_cast<std::uint8_t>((p >> 16) & 0xFF),
-                                               static_cast<std::uint8_t>((p >> 8) & 0xFF),
-                                               static_cast<std::uint8_t>(p & 0xFF)});
+        *out++ = static_cast<std::uint8_t>((p >> 16) & 0xFF);
+        *out++ = static_cast<std::uint8_t>((p >> 8) & 0xFF);
+        *out++ = static_cast<std::uint8_t>(p & 0xFF);
       }
     }
   }
@@ -117,32 +150,54 @@ std::optional<Picture> XWatch::capture(Window window) {
   return picture;
 }
 
+// Every top-level window is watched for drawing from its creation on, so that
+// none of its drawing goes unseen however soon after its mapping it comes.
+void XWatch::note(const XEvent& event) {
+  if (event.type == CreateNotify && event.xcreatewindow.parent == root_) {
+    drawings_.erase(event.xcreatewindow.window);
+    XDamageCreate(display_, event.xcreatewindow.window, XDamageReportRawRectangles);
+  } else if (event.type == damageEventBase_ + XDamageNotify) {
+    const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
+    const std::int64_t now = nowNs();
+    Drawings& d = drawings_[drawn.drawable];
+    ++d.count;
+    d.lastNs = serverClockIsOurs_ ? serverTimeNs(drawn.timestamp, now) : now;
+  }
+}
+
+void XWatch::noteEvents(int queuedMode) {
+  for (int n = XEventsQueued(display_, queuedMode); n > 0;
+       n = XEventsQueued(display_, queuedMode)) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    note(event);
+  }
+}
+
 std::optional<std::int64_t> XWatch::waitForPicture(Window window, const Picture& reference,
                                                    std::int64_t deadlineNs) {
-  // Created before the first look, so that no drawing after it goes unseen.
-  const Damage damage = XDamageCreate(display_, window, XDamageReportNonEmpty);
-  XSync(display_, False);
-  std::optional<std::int64_t> shown;
-  std::int64_t seen = nowNs();
-  while (!shown) {
+  // A capture holds the server up for milliseconds: one is taken after each
+  // new drawing rather than while the program may be drawing its first frame;
+  // now and then without one too, for drawing that XDamage does not see.
+  std::uint64_t capturedCount = 0;
+  std::int64_t capturedNs = nowNs();
+  while (nowNs() < deadlineNs) {
+    noteEvents(QueuedAfterReading);
+    if (drawings_[window].count == capturedCount && nowNs() < capturedNs + kCapturePollNs) {
+      waitForEvents(std::min(deadlineNs, capturedNs + kCapturePollNs));
+      continue;
+    }
+    capturedNs = nowNs();
     const auto picture = capture(window);
     if (!picture) break;  // the window is gone
-    if (looksSame(*picture, reference)) {
-      shown = seen;
-      break;
-    }
-    const bool damaged = waitForEvents(std::min(deadlineNs, nowNs() + kCapturePollNs));
-    seen = nowNs();
-    if (!damaged && seen >= deadlineNs) break;
-    while (XPending(display_) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
-    }
-    XDamageSubtract(display_, damage, None, None);
+    // The events read already came before the capture's reply: it shows the
+    // drawing they report.
+    noteEvents(QueuedAlready);
+    const Drawings& d = drawings_[window];
+    capturedCount = d.count;
+    if (looksSame(*picture, reference)) return d.count > 0 ? d.lastNs : capturedNs;
   }
-  XDamageDestroy(display_, damage);
-  XSync(display_, False);
-  return shown;
+  return std::nullopt;
 }
 
 void XWatch::pointInto(Window window, int x, int y) {

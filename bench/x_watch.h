@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "window_picture.h"
@@ -33,7 +34,8 @@ class XWatch {
 
   std::optional<Picture> capture(Window window);
 
-  // When `window` first showed `reference`, watched through XDamage.
+  // When `window` first showed `reference`: the server's time of its last
+  // drawing before a capture that matched, watched through XDamage.
   std::optional<std::int64_t> waitForPicture(Window window, const Picture& reference,
                                              std::int64_t deadlineNs);
 
@@ -48,9 +50,23 @@ class XWatch {
   // Waits for X events up to `deadlineNs`; false on time-out.
   bool waitForEvents(std::int64_t deadlineNs);
   pid_t windowPid(Window window);
+  void note(const XEvent& event);
+  // Notes the events XEventsQueued(queuedMode) counts.
+  void noteEvents(int queuedMode);
+  bool serverClockIsOurs();
+  static std::int64_t serverTimeNs(Time serverMs, std::int64_t nowNs);
 
   Display* display_;
   Window root_;
+  int damageEventBase_ = 0;
+  // Whether event times can be read on our clock; otherwise an event's time
+  // is when we read it.
+  bool serverClockIsOurs_ = false;
+  struct Drawings {
+    std::uint64_t count = 0;
+    std::int64_t lastNs = 0;
+  };
+  std::map<Window, Drawings> drawings_;
 };
 
 }  // namespace bench
