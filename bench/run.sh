@@ -6,12 +6,14 @@
 #
 #   bench/run.sh                              the launcher built from this tree
 #   LAUNCHER=/path/to/launcher bench/run.sh   another build of it
-#   RUNS=20 bench/run.sh                      runs of each figure (default 10)
+#   RUNS=20 bench/run.sh                      rounds of runs (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=$ROOT/build-bench
 RUNS=${RUNS:-10}
+# Start-up varies most from run to run: it is timed this many times a round.
+FRAME_RUNS=3
 
 note() { echo "bench: $*" >&2; }
 die() {
@@ -112,9 +114,11 @@ for i in $(seq "$RUNS"); do
   note "window, memory and click runs: $i of $RUNS"
   # Taking turns, so that other work on the machine weighs on all three alike.
   for who in launcher floor feh; do
-    run_watched $who "$WORK/out" --reference "$WORK/$who.ppm"
-    keep map $who "$(field map_ms "$WORK/out")"
-    keep frame $who "$(field frame_ms "$WORK/out")"
+    for _ in $(seq $FRAME_RUNS); do
+      run_watched $who "$WORK/out" --reference "$WORK/$who.ppm"
+      keep map $who "$(field map_ms "$WORK/out")"
+      keep frame $who "$(field frame_ms "$WORK/out")"
+    done
 
     rm -f "$WORK/time"
     run_watched $who "$WORK/out" --reference "$WORK/$who.ppm" --hold 500 -- \
@@ -151,9 +155,10 @@ note "micro-benchmarks"
   --benchmark_format=csv >"$WORK/micro.csv" 2>"$WORK/micro.log" ||
   die "micro-benchmarks failed: $(tail -n5 "$WORK/micro.log")"
 
+# row TITLE FIGURE DECIMALS [RUNS TRIED]
 row() {
   touch "$VALUES/$2.launcher" "$VALUES/$2.floor" "$VALUES/$2.feh"
-  awk -v title="$1" -v decimals="$3" -v runs="$RUNS" -f "$ROOT/bench/table_row.awk" \
+  awk -v title="$1" -v decimals="$3" -v runs="${4:-$RUNS}" -f "$ROOT/bench/table_row.awk" \
     "$VALUES/$2.launcher" "$VALUES/$2.floor" "$VALUES/$2.feh"
 }
 
@@ -166,7 +171,8 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   echo
   echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) × $cpu; Debian $(cat /etc/debian_version)."
   echo "Load average (1 min) $LOAD_BEFORE before the runs, $(cut -d' ' -f1 /proc/loadavg) after."
-  echo "$RUNS runs of each figure, the programs taking turns: median, then (min–max)."
+  echo "$RUNS rounds, the programs taking turns, each timed $FRAME_RUNS times a round to its window and"
+  echo "first frame and once for each other figure: median, then (min–max)."
   echo
   echo "- launcher: \`$LAUNCHER\` in a first-edition game folder, with SDL_AUDIODRIVER=dummy"
   echo "  (no sound card needed; the theme is still decoded and mixed); its theme is a 7 s tone."
@@ -177,7 +183,10 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   echo "  feh only scales keeping the aspect ratio: it covers the window and crops, where the"
   echo "  launcher stretches. Its click is the Return key, bound to \`--action\` (run through sh)."
   echo "- Xvfb $SCREEN of our own, never reset between runs. Times run from just before"
-  echo "  fork+exec. Memory: \`/usr/bin/time -v\` over a run that shows the window, then SIGTERM."
+  echo "  fork+exec. Window mapped: its MapNotify reaching the watcher. First complete frame: the"
+  echo "  server's time of the window's last drawing (XDamage) before a capture that shows it whole;"
+  echo "  captures are taken after drawing, so that none holds the server up during the first one."
+  echo "  Memory: \`/usr/bin/time -v\` over a run that shows the window, then SIGTERM."
   echo "  CPU: utime+stime from /proc/PID/stat (10 ms ticks) while idle; those runs show both"
   echo "  programs at once, side by side."
   if [ "$unclean" -eq 0 ]; then
@@ -188,8 +197,8 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   echo
   echo "| figure | launcher (median, range) | floor (median, range) | feh (median, range) | launcher/floor | launcher/feh |"
   echo "|---|---|---|---|---|---|"
-  row "exec → window mapped (ms)" map 1
-  row "exec → first complete frame (ms)" frame 1
+  row "exec → window mapped (ms)" map 1 $((RUNS * FRAME_RUNS))
+  row "exec → first complete frame (ms)" frame 1 $((RUNS * FRAME_RUNS))
   row "peak resident memory (MiB)" memory 1
   row "CPU, idle while the theme plays, 1–6 s (ms)" playing 0
   row "CPU, idle after the theme, 8–13 s (ms)" over 0
