@@ -37,35 +37,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# shellcheck source=bench/session.sh
+. "$ROOT/bench/session.sh"
 # Wide enough that the launcher, centred, and feh, at the top left, do not
 # overlap: in the CPU runs both show at once, and neither may redraw because
 # the other went away.
 SCREEN=2560x1024x24
-# -noreset: a desktop's server runs on between programs; one that resets when
-# its last client leaves starts every run with its keymap compiled afresh.
-Xvfb -displayfd 3 -screen 0 "$SCREEN" -dpi 96 -s 0 -nolisten tcp -noreset 3>"$WORK/display" \
-  2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.05
-done
-[ -s "$WORK/display" ] || die "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-DISPLAY=":$(head -n1 "$WORK/display")"
-export DISPLAY
-# The launcher's audio goes nowhere, so that no run depends on a sound card;
-# the theme is still decoded and mixed. feh ignores it.
-export SDL_AUDIODRIVER=dummy
+start_bench_xvfb "$SCREEN"
 
-# A first-edition game folder of our own. Its theme is longer than the
-# launcher's, so that the CPU runs see it both playing and over.
+# The theme is longer than the launcher's, so that the CPU runs see it both
+# playing and over.
 GAME=$WORK/game
-mkdir -p "$GAME/launch_res"
-cp "$LAUNCHER" "$GAME/launcher"
-: >"$GAME/dvremar.exe"
-cp "$BUILD/bench/stamp" "$GAME/dvconfig.exe"
-sox -q -n -r 44100 -c 2 "$WORK/theme.wav" synth 7 sine 440 vol 0.3
-lame --quiet "$WORK/theme.wav" "$GAME/launch_res/dvremar1.mp3"
+make_game_folder "$LAUNCHER" "$GAME"
 cd "$GAME"
 
 # feh cannot stretch a picture out of its aspect ratio: this covers the
