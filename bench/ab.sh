@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Start-up of launcher builds side by side, for judging one change: each in a
 # game folder of its own, all timed in turn to their first complete frame, as
-# bench/run.sh times it. Prints each one's median and quartiles.
+# bench/run.sh times it. Prints each one's median and quartiles. Programs that
+# differ in kind warm each other's caches unequally when they take turns (the
+# floor starts slower after a launcher than after itself): bench/run.sh gives
+# the launcher/floor ratio, this compares builds of the launcher.
 #
 #   bench/ab.sh OLD_LAUNCHER NEW_LAUNCHER...   any number of builds
 #   bench/ab.sh floor LAUNCHER                 "floor" stands for bench/floor.c
