@@ -15,27 +15,15 @@ ROOT=$PWD
 BUILD=$ROOT/build-bench
 RUNS=${RUNS:-60}
 
-note() { echo "ab: $*" >&2; }
-die() {
-  note "$*"
-  exit 1
-}
+# shellcheck source=bench/session.sh
+. "$ROOT/bench/session.sh"
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number above 0, not '$RUNS'"
 [ $# -ge 1 ] || die "usage: bench/ab.sh LAUNCHER|floor..."
 scripts/setup.sh bench >&2
 WATCH=$BUILD/bench/frame_watch
 
-WORK=$(mktemp -d)
-XVFB_PID=
-cleanup() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-# shellcheck source=bench/session.sh
-. "$ROOT/bench/session.sh"
-start_bench_xvfb 1024x768x24
+start_bench_xvfb 1024x768
 
 # Entry i: its program in programs[i], its name in names[i].
 programs=()

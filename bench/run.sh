@@ -15,11 +15,8 @@ RUNS=${RUNS:-10}
 # Start-up varies most from run to run: it is timed this many times a round.
 FRAME_RUNS=3
 
-note() { echo "bench: $*" >&2; }
-die() {
-  note "$*"
-  exit 1
-}
+# shellcheck source=bench/session.sh
+. "$ROOT/bench/session.sh"
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number above 0, not '$RUNS'"
 scripts/setup.sh bench >&2
@@ -29,20 +26,10 @@ WATCH=$BUILD/bench/frame_watch
 FLOOR=$BUILD/bench/floor
 PICTURE=$ROOT/assets/edition1.jpg
 
-WORK=$(mktemp -d)
-XVFB_PID=
-cleanup() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# shellcheck source=bench/session.sh
-. "$ROOT/bench/session.sh"
 # Wide enough that the launcher, centred, and feh, at the top left, do not
 # overlap: in the CPU runs both show at once, and neither may redraw because
 # the other went away.
-SCREEN=2560x1024x24
+SCREEN=2560x1024
 start_bench_xvfb "$SCREEN"
 
 # The theme is longer than the launcher's, so that the CPU runs see it both

@@ -1,24 +1,20 @@
-# The benchmark scripts' common ground, sourced: an X server of their own and a
-# first-edition game folder. Expects WORK (a scratch directory), BUILD and
-# die(); starts the server, exports DISPLAY and SDL_AUDIODRIVER, and leaves
-# XVFB_PID for the caller's cleanup.
+# The benchmark scripts' common ground, sourced: a scratch directory WORK and
+# an X server of their own (the end-to-end tests' helpers, removed and ended on
+# exit), and first-edition game folders. Expects BUILD and ROOT.
+# shellcheck source=tests/e2e/xvfb.sh
+. "$ROOT/tests/e2e/xvfb.sh"
 
-# start_bench_xvfb SCREEN
+note() { echo "$(basename "$0" .sh): $*" >&2; }
+die() {
+  note "$*"
+  exit 1
+}
+
+# start_bench_xvfb SIZE: a 96 DPI screen that never blanks; exports DISPLAY,
+# and SDL_AUDIODRIVER=dummy: the launcher's audio goes nowhere, so that no run
+# depends on a sound card, while the theme is still decoded and mixed.
 start_bench_xvfb() {
-  # -noreset: a desktop's server runs on between programs; one that resets when
-  # its last client leaves starts every run with its keymap compiled afresh.
-  Xvfb -displayfd 3 -screen 0 "$1" -dpi 96 -s 0 -nolisten tcp -noreset 3>"$WORK/display" \
-    2>"$WORK/xvfb.log" &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$WORK/display" ] || die "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  DISPLAY=":$(head -n1 "$WORK/display")"
-  export DISPLAY
-  # The launcher's audio goes nowhere, so that no run depends on a sound card;
-  # the theme is still decoded and mixed.
+  start_xvfb "$1" -dpi 96 -s 0
   export SDL_AUDIODRIVER=dummy
 }
 

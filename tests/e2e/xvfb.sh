@@ -20,11 +20,13 @@ fail() {
 }
 
 # Starts Xvfb on the first free display, with a screen of $1 (1280x1024 by
-# default), and exports DISPLAY.
+# default) and any further Xvfb options given, and exports DISPLAY.
 start_xvfb() {
+  local size=${1:-1280x1024}
+  shift $(($# > 0 ? 1 : 0))
   # -noreset: otherwise the server restarts whenever its last client leaves,
   # and a launcher connecting at that moment finds no display.
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$WORK/display" \
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$WORK/display" \
     2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 100); do
