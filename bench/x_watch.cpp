@@ -155,6 +155,7 @@ std::optional<Picture> XWatch::capture(Window window) {
 void XWatch::note(const XEvent& event) {
   if (event.type == CreateNotify && event.xcreatewindow.parent == root_) {
     drawings_.erase(event.xcreatewindow.window);
+    // Not kept: the server frees it with the window.
     XDamageCreate(display_, event.xcreatewindow.window, XDamageReportRawRectangles);
   } else if (event.type == damageEventBase_ + XDamageNotify) {
     const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);

@@ -34,9 +34,6 @@ class Win32Runtime : public forms::Runtime {
   // Delivers messages until the program ends.
   void runEventLoop();
 
-  HWND window() const { return window_; }
-  double scale() const { return scale_; }
-
   void setVisible(ControlId control, bool visible) override;
   void setText(ControlId control, std::string text) override;
   std::string text(ControlId control) const override;
