@@ -17,7 +17,7 @@ int main() {
   os::settleLauncherEnvironment();
   try {
     sdl_backend::SdlRuntime runtime(launcher::oDarkDesign());
-    launcher::oDark form(runtime);
+    launcher::oDark form(runtime.host());
     runtime.start(form);
     runtime.runEventLoop();
     // Ending is immediate: the system lets go of the window, the display and

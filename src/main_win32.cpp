@@ -13,14 +13,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     // For WIC, on the window's thread.
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
     win32_backend::Win32Runtime runtime(launcher::oDarkDesign());
-    launcher::oDark form(runtime);
+    launcher::oDark form(runtime.host());
     runtime.start(form, showCommand);
     runtime.runEventLoop();
+    // Ending is immediate: the music has stopped, and Windows takes the window
+    // with the process; neither is taken down first.
+    ExitProcess(0);
   } catch (const std::exception& e) {
     MessageBoxW(nullptr, os::toUtf16(e.what()).c_str(), L"launcher", MB_OK | MB_ICONERROR);
     ExitProcess(1);
   }
-  // The program ends at once: Windows takes the window and the audio device
-  // with the process, and nothing waits for the music's worker to finish.
-  ExitProcess(0);
 }

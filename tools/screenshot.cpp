@@ -24,7 +24,7 @@ sdl_backend::SurfacePtr drawAt(const sdl_backend::SdlRuntime& runtime, double sc
       0, forms::toPixels(design.clientWidth, scale), forms::toPixels(design.clientHeight, scale),
       32, SDL_PIXELFORMAT_RGB888));
   if (!surface) throw std::runtime_error(SDL_GetError());
-  sdl_backend::FormRenderer(design, scale).draw(surface.get(), runtime.state());
+  sdl_backend::FormRenderer(design, scale).draw(surface.get(), runtime.host().plan(scale));
   return surface;
 }
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(game);
 
     sdl_backend::SdlRuntime runtime(launcher::oDarkDesign());
-    launcher::oDark form(runtime);
+    launcher::oDark form(runtime.host());
     runtime.start(form);
     sdl_backend::SurfacePtr scaled;
     if (scale != 1.0) scaled = drawAt(runtime, scale);

@@ -33,10 +33,12 @@ struct ControlDesign {
 struct FormDesign {
   std::string_view name;
   std::string_view title;
-  int clientWidth, clientHeight;              // twips
-  std::span<const unsigned char> background;  // encoded JPEG, drawn unscaled
-  std::span<const unsigned char> icon;        // BMP
-  std::span<const ControlDesign> controls;    // front to back
+  int clientWidth, clientHeight;  // twips
+  // Encoded JPEG, drawn from the top-left at its own size (grown with the
+  // window on a scaled display), never stretched to the client area.
+  std::span<const unsigned char> background;
+  std::span<const unsigned char> icon;      // BMP
+  std::span<const ControlDesign> controls;  // front to back
 };
 
 // Index of a control in FormDesign::controls.

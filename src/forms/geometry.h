@@ -20,6 +20,7 @@ inline double scaleForDpi(double dpi) {
 struct PixelRect {
   int x, y, w, h;
   bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+  bool operator==(const PixelRect&) const = default;
 };
 
 // Twips to pixels at 96 DPI times `scale` (1 on an ordinary display).

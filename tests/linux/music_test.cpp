@@ -12,8 +12,9 @@
 
 #include "backends/sdl/mixer_music_device.h"
 #include "backends/sdl/sdl_runtime.h"
-#include "backends/sdl/window_shown.h"
+#include "forms/gated_music_device.h"
 #include "forms/multimedia_control.h"
+#include "forms/window_shown.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
 #include "os/posix/files.h"
@@ -81,9 +82,9 @@ class MusicTest : public ::testing::Test {
     {
       WorkingDirectory cwd(game_.path());
       sdl_backend::SdlRuntime runtime(launcher::oDarkDesign());
-      launcher::oDark form(runtime);
+      launcher::oDark form(runtime.host());
       runtime.start(form);
-      const auto* cmpc = runtime.multimediaControl(launcher::control::cmpc);
+      const auto* cmpc = runtime.host().multimediaControl(launcher::control::cmpc);
       EXPECT_NE(cmpc, nullptr);
       EXPECT_EQ(cmpc->error(), "");
       // A repeat would keep it playing, and then show in the span heard.
@@ -211,10 +212,10 @@ void openAndPlayTheFirstTheme(forms::MultimediaControl& cmpc) {
 // At start-up the theme's library and the audio device wait for the window:
 // then the theme plays, once and whole.
 TEST_F(MusicTest, ThemeWaitsForTheWindowThenPlaysOnce) {
-  sdl_backend::WindowShown shown;
+  forms::WindowShown shown;
   {
-    forms::MultimediaControl cmpc(
-        std::make_unique<sdl_backend::MixerMusicDevice>(std::string(), shown.future()));
+    forms::MultimediaControl cmpc(std::make_unique<forms::GatedMusicDevice>(
+        std::make_unique<sdl_backend::MixerMusicDevice>(), shown.future()));
     openAndPlayTheFirstTheme(cmpc);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "the audio device was opened before the window";
@@ -230,9 +231,9 @@ TEST_F(MusicTest, ThemeWaitsForTheWindowThenPlaysOnce) {
 // waits for ever.
 TEST(MultimediaControl, NothingPlaysWhenTheProgramEndsBeforeTheWindowShows) {
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-  std::optional<sdl_backend::WindowShown> shown(std::in_place);
-  forms::MultimediaControl cmpc(
-      std::make_unique<sdl_backend::MixerMusicDevice>(std::string(), shown->future()));
+  std::optional<forms::WindowShown> shown(std::in_place);
+  forms::MultimediaControl cmpc(std::make_unique<forms::GatedMusicDevice>(
+      std::make_unique<sdl_backend::MixerMusicDevice>(), shown->future()));
   openAndPlayTheFirstTheme(cmpc);
   shown.reset();
   EXPECT_FALSE(cmpc.isPlaying());

@@ -46,7 +46,7 @@ class RenderTest : public ::testing::Test {
     if (firstGameInstalled) game_.write("dvremar.exe", "MZ");
     WorkingDirectory cwd(game_.path());
     runtime_ = std::make_unique<sdl_backend::SdlRuntime>(launcher::oDarkDesign());
-    form_ = std::make_unique<launcher::oDark>(*runtime_);
+    form_ = std::make_unique<launcher::oDark>(runtime_->host());
     runtime_->start(*form_);
     window_ = SDL_GetWindowSurface(runtime_->window());
     ASSERT_NE(window_, nullptr);
@@ -126,7 +126,7 @@ TEST_F(RenderTest, EditionCaptionSitsInTheBottomLeftCutByTheEdge) {
   EXPECT_GT(matching(
                 r, [](int, int) { return kEditionBlue; }, 90),
             0.02);
-  EXPECT_EQ(runtime_->state()[Label3].text, "DvRemAR 2 KVA");
+  EXPECT_EQ(runtime_->host().state()[Label3].text, "DvRemAR 2 KVA");
 }
 
 }  // namespace

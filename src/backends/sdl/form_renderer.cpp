@@ -51,26 +51,26 @@ FormRenderer::Lettering FormRenderer::prepareLettering(const FormDesign& design,
   for (ControlId id = 0; id < design.controls.size(); ++id) {
     const ControlDesign& control = design.controls[id];
     if (control.kind != ControlKind::Label) continue;
-    std::string text(control.content);
-    lettering.captions[id].image = drawCaption(lettering, control, text);
-    lettering.captions[id].text = std::move(text);
+    lettering.captions[id].image =
+        drawCaption(lettering, control.font, control.foreColour, control.content);
+    lettering.captions[id].text = control.content;
   }
   return lettering;
 }
 
-SurfacePtr FormRenderer::drawCaption(const Lettering& lettering, const ControlDesign& control,
-                                     const std::string& text) {
+SurfacePtr FormRenderer::drawCaption(const Lettering& lettering, const FontDesign& design,
+                                     ColourValue colour, std::string_view text) {
   if (text.empty()) return nullptr;
-  TTF_Font* font =
-      lettering.fonts.at({std::string(control.font.family), fontPoints(control.font)}).get();
-  const Rgb rgb = decodeColour(control.foreColour);
-  SurfacePtr image(ttfLibrary().renderUtf8Blended(font, text.c_str(), {rgb.r, rgb.g, rgb.b, 255}));
+  TTF_Font* font = lettering.fonts.at({std::string(design.family), fontPoints(design)}).get();
+  const Rgb rgb = decodeColour(colour);
+  const std::string nulTerminated(text);
+  SurfacePtr image(
+      ttfLibrary().renderUtf8Blended(font, nulTerminated.c_str(), {rgb.r, rgb.g, rgb.b, 255}));
   if (!image) throw Failure(std::string("cannot draw text: ") + TTF_GetError());
   return image;
 }
 
-FormRenderer::FormRenderer(const FormDesign& design, double scale)
-    : design_(design), scale_(scale) {
+FormRenderer::FormRenderer(const FormDesign& design, double scale) : scale_(scale) {
   lettering_ =
       Prepared<Lettering>(onWorker([&design, scale] { return prepareLettering(design, scale); }));
   pictures_.resize(design.controls.size());
@@ -86,7 +86,7 @@ FormRenderer::FormRenderer(const FormDesign& design, double scale)
         Prepared<SurfacePtr>(onWorker([&c, r] { return preparePicture(c.picture, r.w, r.h); }));
   }
   if (!design.background.empty()) {
-    // Decoded only when it will show: the first-edition art hides it.
+    // Decoded only when it shows: the first edition's artwork hides it.
     background_ = Prepared<SurfacePtr>(std::async(std::launch::deferred, [&design, scale] {
       // At its own pixel size on a 96 DPI display, grown with the window on a
       // scaled one; never stretched to the window.
@@ -98,59 +98,34 @@ FormRenderer::FormRenderer(const FormDesign& design, double scale)
   }
 }
 
-bool FormRenderer::coveredByPicture(const SDL_Surface* target, const FormState& state) const {
-  for (ControlId id = 0; id < design_.controls.size(); ++id) {
-    const ControlDesign& c = design_.controls[id];
-    if (c.kind != ControlKind::Picture || c.picture.empty() || !state[id].visible) continue;
-    const PixelRect r = pixelRect(c, scale_);
-    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= target->w && r.y + r.h >= target->h) return true;
+void FormRenderer::draw(SDL_Surface* target, const forms::DrawPlan& plan) {
+  if (plan.clear) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  if (plan.background) {
+    if (SDL_Surface* background = background_.get().get()) {
+      SDL_BlitSurface(background, nullptr, target, nullptr);
+    }
   }
-  return false;
-}
-
-void FormRenderer::draw(SDL_Surface* target, const FormState& state) {
-  if (coveredByPicture(target, state)) {
-    // The background cannot show: no need to wait for it.
-  } else if (SDL_Surface* background = background_.get().get()) {
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    SDL_BlitSurface(background, nullptr, target, nullptr);
-  } else {
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  }
-  for (ControlId id = design_.controls.size(); id-- > 0;) {
-    if (!state[id].visible) continue;
-    switch (design_.controls[id].kind) {
-      case ControlKind::Picture:
-        if (SDL_Surface* picture = pictures_[id].get().get()) {
-          const PixelRect r = pixelRect(design_.controls[id], scale_);
-          SDL_Rect at{r.x, r.y, r.w, r.h};
-          SDL_BlitSurface(picture, nullptr, target, &at);
-        }
-        break;
-      case ControlKind::Label:
-        drawLabel(target, id, state[id].text);
-        break;
-      case ControlKind::TextField:
-      case ControlKind::MultimediaControl:
-        break;
+  for (const auto& step : plan.steps) {
+    if (const auto* picture = std::get_if<forms::PlannedPicture>(&step)) {
+      if (SDL_Surface* image = pictures_[picture->id].get().get()) {
+        SDL_Rect at{picture->rect.x, picture->rect.y, picture->rect.w, picture->rect.h};
+        SDL_BlitSurface(image, nullptr, target, &at);
+      }
+    } else {
+      drawLabel(target, std::get<forms::PlannedLabel>(step));
     }
   }
 }
 
-void FormRenderer::drawLabel(SDL_Surface* target, ControlId id, const std::string& caption) {
-  const ControlDesign& control = design_.controls[id];
+void FormRenderer::drawLabel(SDL_Surface* target, const forms::PlannedLabel& label) {
   Lettering& lettering = lettering_.get();
-  Caption& cached = lettering.captions[id];
-  if (cached.text != caption) {
-    cached.image = drawCaption(lettering, control, caption);
-    cached.text = caption;
+  Caption& cached = lettering.captions[label.id];
+  if (cached.text != label.text) {
+    cached.image = drawCaption(lettering, label.font, label.colour, label.text);
+    cached.text = label.text;
   }
   if (!cached.image) return;
-  const PixelRect rect = pixelRect(control, scale_);
-  // Transparent background: only the glyphs are drawn. They are clipped by the
-  // window alone, so that a stand-in face a little wider than the designed one
-  // does not lose the edges of its letters.
-  SDL_Rect at{rect.x + (rect.w - cached.image->w) / 2, rect.y, 0, 0};
+  SDL_Rect at{label.rect.x + (label.rect.w - cached.image->w) / 2, label.rect.y, 0, 0};
   SDL_BlitSurface(cached.image.get(), nullptr, target, &at);
 }
 

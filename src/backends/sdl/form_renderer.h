@@ -8,6 +8,7 @@
 
 #include "backends/sdl/form_model.h"
 #include "backends/sdl/sdl_handles.h"
+#include "forms/draw_plan.h"
 #include "forms/form_design.h"
 #include "forms/form_state.h"
 #include "forms/geometry.h"
@@ -31,18 +32,21 @@ class Prepared {
   T value_{};
 };
 
-// Draws a form's client area in software: background picture, visible
-// pictures, then labels, back to front. Construction starts decoding the
-// picture controls (those not built in at their size) and opening every font
-// on worker threads, so that this work overlaps the window system's start-up;
-// draw() waits for what it needs, and decodes the background picture only once
-// something leaves it visible.
+// Draws a form's frames in software, as the host plans them. Construction
+// starts decoding the picture controls (those not built in at their size) and
+// opening every font on worker threads, so that this work overlaps the window
+// system's start-up; draw() waits for what it needs, and decodes the
+// background picture only once a plan shows it.
+//
+// Threads: one thread constructs it and draws; the workers own only what they
+// prepare until draw() takes it. SDL_ttf is serialised by ttfLibrary(), so a
+// renderer for a new scale may prepare while an old one still closes fonts.
 class FormRenderer {
  public:
   FormRenderer(const FormDesign& design, double scale);
 
   double scale() const { return scale_; }
-  void draw(SDL_Surface* target, const FormState& state);
+  void draw(SDL_Surface* target, const forms::DrawPlan& plan);
 
  private:
   struct Caption {
@@ -56,12 +60,10 @@ class FormRenderer {
   };
 
   static Lettering prepareLettering(const FormDesign& design, double scale);
-  static SurfacePtr drawCaption(const Lettering& lettering, const ControlDesign& control,
-                                const std::string& text);
-  bool coveredByPicture(const SDL_Surface* target, const FormState& state) const;
-  void drawLabel(SDL_Surface* target, ControlId id, const std::string& caption);
+  static SurfacePtr drawCaption(const Lettering& lettering, const FontDesign& font,
+                                ColourValue colour, std::string_view text);
+  void drawLabel(SDL_Surface* target, const forms::PlannedLabel& label);
 
-  const FormDesign& design_;
   double scale_;
   Prepared<Lettering> lettering_;
   Prepared<SurfacePtr> background_;

@@ -57,7 +57,6 @@ void MixerMusicDevice::onMusicFinished() {
 
 std::string MixerMusicDevice::openAudioDevice() {
   if (audioOpen_) return {};
-  if (windowShown_.valid() && !windowShown_.get()) return "no audio: the program ended first";
   if (!mixer_) {
     std::string problem;
     mixer_ = mixerLibrary(problem);

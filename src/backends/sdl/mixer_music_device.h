@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -11,19 +10,14 @@
 
 namespace sdl_backend {
 
-// Music through SDL_mixer. Made on any thread, then used from the multimedia
-// control's worker thread only; the finished hook comes from the mixer's own
-// thread. Files below `gameFolder` are found whatever the letter case of each
-// name below it (folders copied from Windows media read "Launch_Res").
-//
-// Where `windowShown` is given, SDL_mixer is loaded and the audio device
-// opened only once it is ready: true once the window's first frame shows, so
-// that this work stays off the start-up path, or false when the program ends
-// before (then nothing plays).
+// Music through SDL_mixer, which is loaded when a file is first loaded. Made
+// on any thread, then used from the multimedia control's worker thread only;
+// the finished hook comes from the mixer's own thread. Files below
+// `gameFolder` are found whatever the letter case of each name below it
+// (folders copied from Windows media read "Launch_Res").
 class MixerMusicDevice : public forms::MusicDevice {
  public:
-  explicit MixerMusicDevice(std::string gameFolder = {}, std::shared_future<bool> windowShown = {})
-      : gameFolder_(std::move(gameFolder)), windowShown_(std::move(windowShown)) {}
+  explicit MixerMusicDevice(std::string gameFolder = {}) : gameFolder_(std::move(gameFolder)) {}
   ~MixerMusicDevice() override;
   MixerMusicDevice(const MixerMusicDevice&) = delete;
   MixerMusicDevice& operator=(const MixerMusicDevice&) = delete;
@@ -43,7 +37,6 @@ class MixerMusicDevice : public forms::MusicDevice {
   using MusicPtr = std::unique_ptr<Mix_Music, FreeMusic>;
 
   const std::string gameFolder_;
-  std::shared_future<bool> windowShown_;
   const MixerLibrary* mixer_ = nullptr;  // once the device was first opened
   bool audioOpen_ = false;
   std::string loadedFile_;

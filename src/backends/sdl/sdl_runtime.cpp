@@ -1,37 +1,22 @@
 #include "backends/sdl/sdl_runtime.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <utility>
 
 #include "backends/sdl/display_scale.h"
 #include "backends/sdl/mixer_music_device.h"
-#include "forms/failure.h"
 #include "forms/geometry.h"
-#include "forms/hit_test.h"
 #include "os/posix/files.h"
 #include "os/posix/program_start.h"
 
 namespace sdl_backend {
 namespace {
 
-// How long ending waits for the music worker to stop: it stops within
-// milliseconds unless a device hangs.
-constexpr auto kMusicStopGrace = std::chrono::milliseconds(250);
-
 // How long the window's first frame is waited for: a window the display does
 // not ask to draw (one covered, say) must not keep the theme silent.
 constexpr Uint64 kFirstFrameWaitMs = 100;
-
-// Ends the process where it stands: the system releases the window and the
-// devices, and a worker stuck in a device call is not waited for.
-[[noreturn]] void endProcessNow() {
-  std::fflush(nullptr);
-  std::_Exit(0);
-}
 
 constexpr const char* kNoDisplay = "no display available (set DISPLAY or WAYLAND_DISPLAY)";
 
@@ -75,28 +60,18 @@ SdlVideo::~SdlVideo() {
 SdlRuntime::SdlRuntime(const FormDesign& design)
     : design_(design),
       renderer_(std::make_unique<FormRenderer>(design, 1.0)),
-      state_(design),
-      multimedia_(design, [this] {
-        return std::make_unique<MixerMusicDevice>(os::launcherDirectory(), windowShown_.future());
-      }) {}
+      host_(design, *this) {}
 
-SdlRuntime::~SdlRuntime() {
-  windowShown_.settle(false);
-  multimedia_.clear();
-  renderer_.reset();
-  wayland_.reset();
-  window_.reset();
-}
+SdlRuntime::~SdlRuntime() = default;
 
 void SdlRuntime::start(FormEvents& form) {
-  form_ = &form;
   const bool wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
   const std::string title(design_.title);
   // Under Wayland the compositor's scale shows in the window's size in pixels.
   const Uint32 highDpi = wayland ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
   window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 toPixels(design_.clientWidth, scale_),
-                                 toPixels(design_.clientHeight, scale_),
+                                 toPixels(design_.clientWidth, 1.0),
+                                 toPixels(design_.clientHeight, 1.0),
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | highDpi));
   if (!window_) throw Failure(std::string("cannot create the window: ") + SDL_GetError());
   rescale();
@@ -105,11 +80,13 @@ void SdlRuntime::start(FormEvents& form) {
         SDL_LoadBMP_RW(SDL_RWFromConstMem(design_.icon.data(), int(design_.icon.size())), 1));
     if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
   }
-  form.load();
-  if (ended_) return;
-  if (wayland) {
+  if (wayland) wayland_ = std::make_unique<WaylandCanvas>(window_.get());
+  host_.start(form);
+}
+
+void SdlRuntime::showWindow() {
+  if (wayland_) {
     // SDL shows a Wayland window empty; its pixels can only follow.
-    wayland_ = std::make_unique<WaylandCanvas>(window_.get());
     SDL_ShowWindow(window_.get());
     // A window of one fixed size: tiling compositors then let it float at that
     // size instead of stretching it over the screen.
@@ -121,13 +98,11 @@ void SdlRuntime::start(FormEvents& form) {
     wayland_->awaitFirstAnswer();
     SDL_PumpEvents();  // SDL acknowledges it
     wayland_->show();
-    windowShown_.settle(true);
     return;
   }
   present();
   SDL_ShowWindow(window_.get());
   awaitFirstFrame();
-  windowShown_.settle(true);
 }
 
 // What was drawn before the window was mapped is not on the screen: the first
@@ -136,7 +111,7 @@ void SdlRuntime::start(FormEvents& form) {
 void SdlRuntime::awaitFirstFrame() {
   const Uint64 deadline = SDL_GetTicks64() + kFirstFrameWaitMs;
   SDL_Event event;
-  while (!ended_) {
+  while (!host_.ended()) {
     const Uint64 now = SDL_GetTicks64();
     if (now >= deadline || SDL_WaitEventTimeout(&event, int(deadline - now)) == 0) return;
     const bool exposed =
@@ -149,10 +124,11 @@ void SdlRuntime::awaitFirstFrame() {
 // Takes the display's scale: the window's size, and the renderer's for the pixels drawn.
 void SdlRuntime::rescale() {
   const DisplayScale scale = displayScale(window_.get());
-  if (scale.window != scale_) {
-    scale_ = scale.window;
-    SDL_SetWindowSize(window_.get(), toPixels(design_.clientWidth, scale_),
-                      toPixels(design_.clientHeight, scale_));
+  if (scale.window != windowScale_) {
+    windowScale_ = scale.window;
+    host_.setWindowScale(windowScale_);
+    SDL_SetWindowSize(window_.get(), toPixels(design_.clientWidth, windowScale_),
+                      toPixels(design_.clientHeight, windowScale_));
     // Placed anew for its new size: SDL centres a window created at no position.
     SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
@@ -164,7 +140,7 @@ void SdlRuntime::rescale() {
 
 void SdlRuntime::runEventLoop() {
   SDL_Event event;
-  while (!ended_) {
+  while (!host_.ended()) {
     if (SDL_WaitEvent(&event) == 0) throw Failure(std::string("event wait: ") + SDL_GetError());
     handleEvent(event);
   }
@@ -173,8 +149,8 @@ void SdlRuntime::runEventLoop() {
 void SdlRuntime::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      unloadWindow();
-      end();
+      host_.unloadWindow();
+      host_.end();
       return;
     case SDL_WINDOWEVENT:
       // A Wayland window changes size in pixels with the compositor's scale.
@@ -190,19 +166,15 @@ void SdlRuntime::handleEvent(const SDL_Event& event) {
     default:
       break;
   }
-  if (dirty_ && !ended_) present();
+  if (dirty_ && !host_.ended()) present();
 }
 
 void SdlRuntime::onButton(const SDL_MouseButtonEvent& button) {
   if (button.button != SDL_BUTTON_LEFT) return;
-  const auto target = controlAt(design_, state_, button.x, button.y, scale_);
   if (button.type == SDL_MOUSEBUTTONDOWN) {
-    pressed_ = target;
-    return;
-  }
-  const auto pressed = std::exchange(pressed_, std::nullopt);
-  if (target && target == pressed && design_.controls[*target].kind == ControlKind::Label) {
-    form_->click(*target);
+    host_.press(button.x, button.y);
+  } else {
+    host_.release(button.x, button.y);
   }
 }
 
@@ -210,7 +182,7 @@ void SdlRuntime::present() {
   if (wayland_) {
     if (!wayland_->holdsCurrentSize()) rescale();  // the compositor's scale changed
     if (dirty_ || !wayland_->holdsCurrentSize()) {
-      renderer_->draw(wayland_->drawable(), state_);
+      renderer_->draw(wayland_->drawable(), host_.plan(renderer_->scale()));
       dirty_ = false;
     }
     wayland_->show();
@@ -219,32 +191,10 @@ void SdlRuntime::present() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface) throw Failure(std::string("no window surface: ") + SDL_GetError());
   if (dirty_) {
-    renderer_->draw(surface, state_);
+    renderer_->draw(surface, host_.plan(renderer_->scale()));
     dirty_ = false;
   }
   SDL_UpdateWindowSurface(window_.get());
-}
-
-const forms::MultimediaControl* SdlRuntime::multimediaControl(ControlId control) const {
-  return multimedia_.find(control);
-}
-
-void SdlRuntime::setVisible(ControlId control, bool visible) {
-  state_[control].visible = visible;
-  dirty_ = true;
-}
-
-void SdlRuntime::setText(ControlId control, std::string text) {
-  state_[control].text = std::move(text);
-  dirty_ = true;
-}
-
-std::string SdlRuntime::text(ControlId control) const {
-  return state_[control].text;
-}
-
-void SdlRuntime::setProperty(ControlId control, int dispatchId, Variant value) {
-  multimedia_.setProperty(control, dispatchId, value);
 }
 
 std::string SdlRuntime::launcherDirectory() const {
@@ -259,6 +209,10 @@ std::int64_t SdlRuntime::startProgram(std::string_view commandLine, int showStat
   return os::startProgram(commandLine, showState, os::launcherDirectory());
 }
 
+std::unique_ptr<forms::MusicDevice> SdlRuntime::makeMusicDevice() {
+  return std::make_unique<MixerMusicDevice>(os::launcherDirectory());
+}
+
 int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string_view title) {
   const std::string t(title), p(prompt);
   // Modal over the window; where no box can be shown the message still reaches someone.
@@ -269,22 +223,14 @@ int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string
   // not run a command now that it is closed.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
-  pressed_.reset();
   return 1;  // OK, the only button
 }
 
-void SdlRuntime::unloadWindow() {
-  if (window_) SDL_HideWindow(window_.get());
-}
-
-void SdlRuntime::end() {
-  ended_ = true;
-  windowShown_.settle(false);
-  // The music stops with the program, and ending is immediate: a device that
-  // does not answer (a file on storage that hangs, a silent sound server)
-  // must not keep the program alive.
-  if (!multimedia_.shutDown(kMusicStopGrace)) endProcessNow();
-  multimedia_.clear();
+// The system releases the window and the devices, and a worker stuck in a
+// device call is not waited for.
+void SdlRuntime::endProcessNow() {
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace sdl_backend

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "backends/sdl/form_model.h"
 #include "backends/sdl/form_renderer.h"
 #include "backends/sdl/sdl_handles.h"
 #include "backends/sdl/wayland_canvas.h"
-#include "backends/sdl/window_shown.h"
-#include "forms/form_state.h"
-#include "forms/multimedia_controls.h"
-#include "forms/runtime.h"
+#include "forms/backend.h"
+#include "forms/form_host.h"
 
 namespace sdl_backend {
 
@@ -30,34 +27,36 @@ class SdlVideo {
 };
 
 // The forms runtime over SDL: one borderless window built from a design,
-// drawn in software, with its load and click events.
-class SdlRuntime : public Runtime {
+// drawn in software, whose form the host runs. Used on one thread, the one
+// that runs SDL's events; pictures and fonts are prepared on the renderer's
+// workers.
+class SdlRuntime : private forms::Backend {
  public:
   explicit SdlRuntime(const FormDesign& design);
   ~SdlRuntime() override;
 
-  // Creates the window, runs the form's load handler, draws and shows it.
+  // What the form's handlers speak to.
+  forms::FormHost& host() { return host_; }
+  const forms::FormHost& host() const { return host_; }
+  // Creates the window, then the host runs the form's load handler and has
+  // the window shown.
   void start(FormEvents& form);
   // Waits for and delivers events until the program ends.
   void runEventLoop();
   void handleEvent(const SDL_Event& event);
 
   SDL_Window* window() const { return window_.get(); }
-  const FormState& state() const { return state_; }
-  const forms::MultimediaControl* multimediaControl(ControlId control) const;
 
-  void setVisible(ControlId control, bool visible) override;
-  void setText(ControlId control, std::string text) override;
-  std::string text(ControlId control) const override;
-  void setProperty(ControlId control, int dispatchId, Variant value) override;
+ private:
   std::string launcherDirectory() const override;
   void probeFile(std::string_view name) override;
   std::int64_t startProgram(std::string_view commandLine, int showState) override;
+  std::unique_ptr<forms::MusicDevice> makeMusicDevice() override;
+  void showWindow() override;
+  void redraw() override { dirty_ = true; }
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
-  void unloadWindow() override;
-  void end() override;
+  [[noreturn]] void endProcessNow() override;
 
- private:
   void present();
   void rescale();
   void onButton(const SDL_MouseButtonEvent& button);
@@ -69,20 +68,14 @@ class SdlRuntime : public Runtime {
   // SDL connects to the display.
   std::unique_ptr<FormRenderer> renderer_;
   SdlVideo video_;
-  // Design pixels to the window's units: its size, and the mouse's coordinates.
-  double scale_ = 1.0;
-  FormState state_;
   WindowPtr window_;
   // Under Wayland only: what the window shows.
   std::unique_ptr<WaylandCanvas> wayland_;
-  // The theme's library and audio device wait for the window's first frame:
-  // off the start-up path.
-  WindowShown windowShown_;
-  forms::MultimediaControls multimedia_;
-  FormEvents* form_ = nullptr;
-  std::optional<ControlId> pressed_;
+  // Design pixels to the window's units: its size, and the mouse's coordinates.
+  double windowScale_ = 1.0;
+  // After the video subsystem and the window: the music stops before SDL does.
+  forms::FormHost host_;
   bool dirty_ = true;
-  bool ended_ = false;
 };
 
 }  // namespace sdl_backend

@@ -74,16 +74,6 @@ FormPainter::FormPainter(const forms::FormDesign& design, double scale)
   }
 }
 
-bool FormPainter::coveredByPicture(int width, int height, const forms::FormState& state) const {
-  for (forms::ControlId id = 0; id < design_.controls.size(); ++id) {
-    const ControlDesign& c = design_.controls[id];
-    if (c.kind != ControlKind::Picture || c.picture.empty() || !state[id].visible) continue;
-    const PixelRect r = pixelRect(c, scale_);
-    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= width && r.y + r.h >= height) return true;
-  }
-  return false;
-}
-
 HBITMAP FormPainter::background() {
   if (!background_ && !design_.background.empty()) {
     if (scale_ == 1.0) {
@@ -129,10 +119,12 @@ HFONT FormPainter::font(const forms::FontDesign& design) {
   return fonts_.emplace(std::move(key), std::move(created)).first->second.get();
 }
 
-void FormPainter::paint(HDC target, int width, int height, const forms::FormState& state) {
-  const RECT all{0, 0, width, height};
-  FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  if (!coveredByPicture(width, height, state)) {
+void FormPainter::paint(HDC target, const forms::DrawPlan& plan) {
+  if (plan.clear) {
+    const RECT all{0, 0, plan.width, plan.height};
+    FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
+  if (plan.background) {
     if (HBITMAP picture = background()) {
       BITMAP size{};
       GetObjectW(picture, sizeof(size), &size);
@@ -140,38 +132,27 @@ void FormPainter::paint(HDC target, int width, int height, const forms::FormStat
       BitBlt(target, 0, 0, size.bmWidth, size.bmHeight, source_.get(), 0, 0, SRCCOPY);
     }
   }
-  for (forms::ControlId id = design_.controls.size(); id-- > 0;) {
-    if (!state[id].visible) continue;
-    switch (design_.controls[id].kind) {
-      case ControlKind::Picture:
-        if (HBITMAP bitmap = picture(id)) {
-          const PixelRect r = pixelRect(design_.controls[id], scale_);
-          Selected selected(source_.get(), bitmap);
-          BitBlt(target, r.x, r.y, r.w, r.h, source_.get(), 0, 0, SRCCOPY);
-        }
-        break;
-      case ControlKind::Label:
-        drawLabel(target, id, state[id].text);
-        break;
-      case ControlKind::TextField:
-      case ControlKind::MultimediaControl:
-        break;
+  for (const auto& step : plan.steps) {
+    if (const auto* planned = std::get_if<forms::PlannedPicture>(&step)) {
+      if (HBITMAP bitmap = picture(planned->id)) {
+        const PixelRect& r = planned->rect;
+        Selected selected(source_.get(), bitmap);
+        BitBlt(target, r.x, r.y, r.w, r.h, source_.get(), 0, 0, SRCCOPY);
+      }
+    } else {
+      drawLabel(target, std::get<forms::PlannedLabel>(step));
     }
   }
 }
 
-void FormPainter::drawLabel(HDC target, forms::ControlId id, const std::string& caption) {
-  const ControlDesign& control = design_.controls[id];
-  const forms::Rgb rgb = forms::decodeColour(control.foreColour, windowsSystemColour);
-  const PixelRect r = pixelRect(control, scale_);
-  RECT rect{r.x, r.y, r.x + r.w, r.y + r.h};
-  Selected selected(target, font(control.font));
+void FormPainter::drawLabel(HDC target, const forms::PlannedLabel& label) {
+  const forms::Rgb rgb = forms::decodeColour(label.colour, windowsSystemColour);
+  RECT rect{label.rect.x, label.rect.y, label.rect.x + label.rect.w, label.rect.y + label.rect.h};
+  Selected selected(target, font(label.font));
   SetTextColor(target, RGB(rgb.r, rgb.g, rgb.b));
-  // Transparent background: only the glyphs are drawn. Clipped by the window
-  // alone, so that a stand-in face a little wider than the designed one does
-  // not lose the edges of its letters; no access keys, so "&" is a letter.
   SetBkMode(target, TRANSPARENT);
-  const std::wstring text = os::toUtf16(caption);
+  // No access keys: "&" is a letter.
+  const std::wstring text = os::toUtf16(label.text);
   DrawTextW(target, text.c_str(), static_cast<int>(text.size()), &rect,
             DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }

@@ -8,29 +8,29 @@
 #include <vector>
 
 #include "backends/win32/gdi_handles.h"
+#include "forms/draw_plan.h"
 #include "forms/form_design.h"
-#include "forms/form_state.h"
 
 namespace win32_backend {
 
-// Draws a form's client area with GDI: the background picture at its own
-// size from the top-left, the visible pictures stretched to their
-// rectangles, then the labels' text, back to front. Construction starts
+// Draws a form's frames with GDI, as the host plans them. Construction starts
 // decoding the picture controls on worker threads, so that this overlaps the
 // window's creation and the form's load; the background is decoded only once
-// something leaves it visible. Used on the window's thread only.
+// a plan shows it.
+//
+// Threads: one thread constructs it and paints; each picture's worker owns
+// its bitmap until paint() takes it.
 class FormPainter {
  public:
   FormPainter(const forms::FormDesign& design, double scale);
 
-  void paint(HDC target, int width, int height, const forms::FormState& state);
+  void paint(HDC target, const forms::DrawPlan& plan);
 
  private:
-  bool coveredByPicture(int width, int height, const forms::FormState& state) const;
   HBITMAP background();
   HBITMAP picture(forms::ControlId id);
   HFONT font(const forms::FontDesign& design);
-  void drawLabel(HDC target, forms::ControlId id, const std::string& caption);
+  void drawLabel(HDC target, const forms::PlannedLabel& label);
 
   const forms::FormDesign& design_;
   double scale_;

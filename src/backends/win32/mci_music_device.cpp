@@ -53,9 +53,13 @@ LRESULT CALLBACK MciMusicDevice::windowProcedure(HWND window, UINT message, WPAR
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   } else if (message == MM_MCINOTIFY) {
-    if (auto* device =
-            reinterpret_cast<MciMusicDevice*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
-      device->onNotify(wParam, lParam);
+    auto* device = reinterpret_cast<MciMusicDevice*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    // No exception may cross the system's frames (the 32-bit build cannot
+    // unwind through them): a notice that cannot be passed on is dropped, and
+    // the music then only keeps its device a little longer.
+    try {
+      if (device) device->onNotify(wParam, lParam);
+    } catch (...) {
     }
     return 0;
   }

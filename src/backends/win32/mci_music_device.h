@@ -25,7 +25,8 @@ namespace win32_backend {
 //
 // Threads: load, play, unload and release run on the multimedia control's
 // worker only, which owns alias_, loadedFile_ and loaded_. finished_ is
-// shared with the window's thread under mutex_; playingDevice_ is read there.
+// shared with the window's thread under mutex_; playingDevice_ (atomic) is
+// read and cleared there too.
 class MciMusicDevice : public forms::MusicDevice {
  public:
   MciMusicDevice();

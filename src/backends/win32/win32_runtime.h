@@ -4,69 +4,69 @@
 
 #include <exception>
 #include <memory>
-#include <optional>
 
 #include "backends/win32/form_painter.h"
 #include "backends/win32/gdi_handles.h"
-#include "forms/form_state.h"
-#include "forms/multimedia_controls.h"
-#include "forms/runtime.h"
+#include "forms/backend.h"
+#include "forms/form_host.h"
 
 namespace win32_backend {
 
-using forms::ControlId;
-using forms::Variant;
-
 // The forms runtime over plain Win32: one borderless window built from a
 // design, drawn with GDI into a bitmap of its own and copied to the screen,
-// with its load and click events. Everything runs on the thread that
-// constructs it, which must have COM initialised (for WIC).
-class Win32Runtime : public forms::Runtime {
+// whose form the host runs.
+//
+// Threads: the window, its messages and the host belong to the thread that
+// constructs it, which must have COM initialised (for WIC); the painter
+// decodes pictures on workers of its own, and the multimedia controls run
+// theirs.
+class Win32Runtime : private forms::Backend {
  public:
   explicit Win32Runtime(const forms::FormDesign& design);
   ~Win32Runtime() override;
   Win32Runtime(const Win32Runtime&) = delete;
   Win32Runtime& operator=(const Win32Runtime&) = delete;
 
-  // Creates the window, runs the form's load handler, draws and shows it
-  // with `showCommand` (the one the program was started with).
+  // What the form's handlers speak to.
+  forms::FormHost& host() { return host_; }
+  // Creates the window; the host then runs the form's load handler and has
+  // the window shown with `showCommand` (the one the program was started with).
   void start(forms::FormEvents& form, int showCommand);
   // Delivers messages until the program ends.
   void runEventLoop();
 
-  void setVisible(ControlId control, bool visible) override;
-  void setText(ControlId control, std::string text) override;
-  std::string text(ControlId control) const override;
-  void setProperty(ControlId control, int dispatchId, Variant value) override;
+ private:
   std::string launcherDirectory() const override;
   void probeFile(std::string_view name) override;
   std::int64_t startProgram(std::string_view commandLine, int showState) override;
+  std::unique_ptr<forms::MusicDevice> makeMusicDevice() override;
+  void showWindow() override;
+  void redraw() override;
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
-  void unloadWindow() override;
-  void end() override;
+  [[noreturn]] void endProcessNow() override;
 
- private:
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void drawFrame();
   void paint();
-  void onButton(UINT message, int x, int y);
-  void invalidate();
 
   const forms::FormDesign& design_;
-  double scale_ = 1.0;
-  int width_ = 0, height_ = 0;
-  forms::FormState state_;
+  double scale_;
+  int width_, height_;
+  // Made first: its workers decode while the window is created.
   std::unique_ptr<FormPainter> painter_;
   HWND window_ = nullptr;
-  // The client area as last drawn; redrawn when the state changed.
-  DcPtr frameDc_;
+  int showCommand_ = SW_SHOWNORMAL;
+  // The client area as last drawn, selected into its own device context;
+  // drawn again when the state changed.
   BitmapPtr frame_;
+  DcPtr frameDc_;
   bool dirty_ = true;
-  forms::MultimediaControls multimedia_;
-  forms::FormEvents* form_ = nullptr;
-  std::optional<ControlId> pressed_;
-  bool ended_ = false;
+  // While the window lets the mouse go itself: that is no lost press.
+  bool releasingCapture_ = false;
   std::exception_ptr failure_;  // from a message handler, raised by the loop
+  // Last: the music stops before the window goes.
+  forms::FormHost host_;
 };
 
 }  // namespace win32_backend

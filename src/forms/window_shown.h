@@ -2,12 +2,12 @@
 
 #include <future>
 
-namespace sdl_backend {
+namespace forms {
 
 // Whether the window has shown its first frame, for work that waits for it on
 // other threads. Settled once, on the user-interface thread: true when the
-// frame is on the screen, false when the program ends before. Always kept, so that nothing waits
-// for ever.
+// frame is on the screen, false when the program ends before. Always settled,
+// at the latest when destroyed, so that nothing waits for ever.
 class WindowShown {
  public:
   WindowShown() = default;
@@ -28,4 +28,4 @@ class WindowShown {
   bool settled_ = false;
 };
 
-}  // namespace sdl_backend
+}  // namespace forms

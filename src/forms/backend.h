@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "forms/music_device.h"
+
+namespace forms {
+
+// What a back end does for the form host: decode, rasterise, blit and talk to
+// the operating system. The form's behaviour is the host's. Called on the
+// user-interface thread only.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // The operating system's services, as Runtime names them.
+  virtual std::string launcherDirectory() const = 0;
+  virtual void probeFile(std::string_view name) = 0;
+  virtual std::int64_t startProgram(std::string_view commandLine, int showState) = 0;
+
+  // A device for a multimedia control, which uses it on its own thread.
+  virtual std::unique_ptr<MusicDevice> makeMusicDevice() = 0;
+
+  // Shows the window with its first frame complete in it, never black or
+  // half drawn, and returns once that frame is on the screen (or the display
+  // gave no sign of it within a moment).
+  virtual void showWindow() = 0;
+  // The form's state changed: the window is to be drawn again.
+  virtual void redraw() = 0;
+  // A modal box over the window with the form's own button style; returns
+  // the button chosen.
+  virtual int messageBox(std::string_view prompt, int buttons, std::string_view title) = 0;
+  // Ends the process at once with status 0: nothing is waited for, the system
+  // releases the window and every device.
+  [[noreturn]] virtual void endProcessNow() = 0;
+};
+
+}  // namespace forms

@@ -1,0 +1,107 @@
+#include "forms/form_host.h"
+
+#include <utility>
+
+#include "forms/gated_music_device.h"
+#include "forms/hit_test.h"
+
+namespace forms {
+
+FormHost::FormHost(const FormDesign& design, Backend& backend)
+    : design_(design), backend_(backend), state_(design), multimedia_(design, [this] {
+        return std::make_unique<GatedMusicDevice>(backend_.makeMusicDevice(),
+                                                  windowShown_.future());
+      }) {}
+
+FormHost::~FormHost() {
+  // Controls still waiting for the window play nothing: their workers end.
+  windowShown_.settle(false);
+  multimedia_.clear();
+}
+
+void FormHost::start(FormEvents& form) {
+  form_ = &form;
+  form.load();
+  if (ended_) return;
+  backend_.showWindow();
+  windowShown_.settle(true);
+}
+
+std::optional<ControlId> FormHost::labelAt(int x, int y) const {
+  const auto target = controlAt(design_, state_, x, y, windowScale_);
+  if (!target || design_.controls[*target].kind != ControlKind::Label) return std::nullopt;
+  return target;
+}
+
+void FormHost::press(int x, int y) {
+  if (boxUp_ || unloaded_ || ended_) return;
+  pressed_ = labelAt(x, y);
+}
+
+void FormHost::release(int x, int y) {
+  const auto pressed = std::exchange(pressed_, std::nullopt);
+  if (!pressed || boxUp_ || unloaded_ || ended_ || !form_) return;
+  if (labelAt(x, y) == pressed) form_->click(*pressed);
+}
+
+void FormHost::setVisible(ControlId control, bool visible) {
+  state_[control].visible = visible;
+  backend_.redraw();
+}
+
+void FormHost::setText(ControlId control, std::string text) {
+  state_[control].text = std::move(text);
+  backend_.redraw();
+}
+
+std::string FormHost::text(ControlId control) const {
+  return state_[control].text;
+}
+
+void FormHost::setProperty(ControlId control, int dispatchId, Variant value) {
+  multimedia_.setProperty(control, dispatchId, value);
+}
+
+std::string FormHost::launcherDirectory() const {
+  return backend_.launcherDirectory();
+}
+
+void FormHost::probeFile(std::string_view name) {
+  backend_.probeFile(name);
+}
+
+std::int64_t FormHost::startProgram(std::string_view commandLine, int showState) {
+  return backend_.startProgram(commandLine, showState);
+}
+
+int FormHost::messageBox(std::string_view prompt, int buttons, std::string_view title) {
+  // A press before the box or during it is no half of a click after it.
+  pressed_.reset();
+  boxUp_ = true;
+  struct BoxDown {
+    FormHost& host;
+    ~BoxDown() {
+      host.boxUp_ = false;
+      host.pressed_.reset();
+    }
+  } boxDown{*this};
+  return backend_.messageBox(prompt, buttons, title);
+}
+
+// Nothing is hidden or waited for: the window goes with the process, which
+// ends next.
+void FormHost::unloadWindow() {
+  unloaded_ = true;
+  pressed_.reset();
+}
+
+void FormHost::end() {
+  ended_ = true;
+  windowShown_.settle(false);
+  // The music stops with the program, but a device that does not answer (a
+  // file on storage that hangs, a silent sound server) must not keep it alive.
+  if (!multimedia_.shutDown(kMusicStopGrace)) backend_.endProcessNow();
+  multimedia_.clear();
+}
+
+}  // namespace forms

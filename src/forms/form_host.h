@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "forms/backend.h"
+#include "forms/draw_plan.h"
+#include "forms/form_design.h"
+#include "forms/form_state.h"
+#include "forms/multimedia_controls.h"
+#include "forms/runtime.h"
+#include "forms/window_shown.h"
+
+namespace forms {
+
+// The forms runtime's behaviour, over any back end: the form's state and
+// multimedia controls, the start sequence, what makes a click, and ending.
+//
+// Start: the load handler runs, then the back end shows the window with its
+// first complete frame, and only then may the multimedia controls take their
+// libraries, audio devices and files. A click is a press and a release of the
+// left button on the same label, and nothing counts while a message box is up
+// or once the window is unloaded. Ending is immediate: the music gets
+// kMusicStopGrace to stop, and a device that does not answer within it is not
+// waited for (the back end ends the process on the spot).
+//
+// Threads: everything here runs on the user-interface thread but the
+// multimedia controls' work, which runs on their own workers.
+class FormHost : public Runtime {
+ public:
+  static constexpr std::chrono::milliseconds kMusicStopGrace{250};
+
+  FormHost(const FormDesign& design, Backend& backend);
+  ~FormHost() override;
+  FormHost(const FormHost&) = delete;
+  FormHost& operator=(const FormHost&) = delete;
+
+  void start(FormEvents& form);
+  bool ended() const { return ended_; }
+
+  // The left mouse button, at a point of the window in its own units: design
+  // pixels times windowScale.
+  void press(int x, int y);
+  void release(int x, int y);
+  // The window lost the mouse between press and release.
+  void cancelPress() { pressed_.reset(); }
+  void setWindowScale(double scale) { windowScale_ = scale; }
+
+  // The frame as it now is, drawn `scale` times the design size.
+  DrawPlan plan(double scale) const { return planDrawing(design_, state_, scale); }
+  const FormState& state() const { return state_; }
+  const FormDesign& design() const { return design_; }
+  // Null until the control's first property write.
+  const MultimediaControl* multimediaControl(ControlId control) const {
+    return multimedia_.find(control);
+  }
+
+  void setVisible(ControlId control, bool visible) override;
+  void setText(ControlId control, std::string text) override;
+  std::string text(ControlId control) const override;
+  void setProperty(ControlId control, int dispatchId, Variant value) override;
+  std::string launcherDirectory() const override;
+  void probeFile(std::string_view name) override;
+  std::int64_t startProgram(std::string_view commandLine, int showState) override;
+  int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
+  void unloadWindow() override;
+  void end() override;
+
+ private:
+  std::optional<ControlId> labelAt(int x, int y) const;
+
+  const FormDesign& design_;
+  Backend& backend_;
+  FormState state_;
+  WindowShown windowShown_;
+  MultimediaControls multimedia_;
+  FormEvents* form_ = nullptr;
+  double windowScale_ = 1.0;
+  std::optional<ControlId> pressed_;
+  bool boxUp_ = false;
+  bool unloaded_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace forms

@@ -1,0 +1,187 @@
+// The form host over a fake back end: the start sequence, clicks, property
+// writes and ending, with the launcher's own window and handlers.
+#include "forms/form_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "fake_backend.h"
+#include "forms/failure.h"
+#include "launcher/o_dark.h"
+#include "launcher/o_dark_design.h"
+
+namespace {
+
+using namespace launcher::control;
+using testing_support::EndedNow;
+using testing_support::FakeBackend;
+
+// Records the clicks it is given; its load does what the test asks.
+class RecordingForm : public forms::FormEvents {
+ public:
+  void load() override {
+    if (onLoad) onLoad();
+  }
+  void click(forms::ControlId control) override {
+    clicks.push_back(control);
+    if (onClick) onClick();
+  }
+  std::function<void()> onLoad, onClick;
+  std::vector<forms::ControlId> clicks;
+};
+
+// Centres of oDark's controls at 96 DPI.
+constexpr std::pair<int, int> kPlay{100, 452}, kConfigure{100, 476}, kArtwork{400, 300};
+
+class FormHostTest : public ::testing::Test {
+ protected:
+  void click(std::pair<int, int> at) {
+    host_.press(at.first, at.second);
+    host_.release(at.first, at.second);
+  }
+
+  FakeBackend backend_;
+  forms::FormHost host_{launcher::oDarkDesign(), backend_};
+  RecordingForm form_;
+};
+
+// The theme's device waits for the window's first frame: nothing of the
+// music is loaded while the window is being shown, and it plays after.
+TEST_F(FormHostTest, LoadRunsFirstAndTheMusicWaitsForTheWindow) {
+  launcher::oDark oDark(host_);
+  std::vector<std::string> duringShow;
+  backend_.onShow = [&] {
+    EXPECT_EQ(host_.state()[Label3].text, "DvRemAR 1") << "the window shows before load";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a chance to go wrong
+    duringShow = backend_.music->calls();
+  };
+  host_.start(oDark);
+  EXPECT_EQ(backend_.shows, 1);
+  for (const auto& call : duringShow) EXPECT_NE(call.rfind("load", 0), 0u) << call;
+  ASSERT_NE(host_.multimediaControl(cmpc), nullptr);
+  EXPECT_TRUE(host_.multimediaControl(cmpc)->isPlaying());
+  const auto calls = backend_.music->calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "load /games/dvremar/launch_res/dvremar1.mp3"),
+            calls.end());
+  EXPECT_EQ(calls.back(), "play");
+}
+
+// A form that ends in its load handler never shows its window, and its music
+// never takes a device.
+TEST_F(FormHostTest, EndingDuringLoadShowsNothingAndPlaysNothing) {
+  launcher::oDark oDark(host_);
+  form_.onLoad = [&] {
+    oDark.load();
+    host_.end();
+  };
+  host_.start(form_);
+  EXPECT_TRUE(host_.ended());
+  EXPECT_EQ(backend_.shows, 0);
+  for (const auto& call : backend_.music->calls()) EXPECT_NE(call.rfind("load", 0), 0u) << call;
+}
+
+TEST_F(FormHostTest, AClickIsAPressAndAReleaseOnTheSameLabel) {
+  host_.start(form_);
+  struct Case {
+    const char* what;
+    std::pair<int, int> press, release;
+    std::vector<forms::ControlId> clicks;
+  };
+  const Case cases[] = {
+      {"on one label", kPlay, kPlay, {Label1}},
+      {"pressed on one label, let go on another", kPlay, kConfigure, {}},
+      {"pressed on a label, let go off it", kPlay, kArtwork, {}},
+      {"on the artwork, which is no command", kArtwork, kArtwork, {}},
+  };
+  for (const auto& c : cases) {
+    form_.clicks.clear();
+    host_.press(c.press.first, c.press.second);
+    host_.release(c.release.first, c.release.second);
+    EXPECT_EQ(form_.clicks, c.clicks) << c.what;
+  }
+  form_.clicks.clear();
+  host_.release(kPlay.first, kPlay.second);
+  EXPECT_TRUE(form_.clicks.empty()) << "a release without a press";
+  host_.press(kPlay.first, kPlay.second);
+  host_.cancelPress();
+  host_.release(kPlay.first, kPlay.second);
+  EXPECT_TRUE(form_.clicks.empty()) << "a press the window lost";
+}
+
+TEST_F(FormHostTest, ClicksFollowTheWindowScale) {
+  host_.start(form_);
+  host_.setWindowScale(2.0);
+  click({200, 904});
+  click(kPlay);  // at the doubled size, the artwork
+  EXPECT_EQ(form_.clicks, std::vector<forms::ControlId>{Label1});
+}
+
+// While a box is up the window takes no clicks, and a press made before or
+// during it is no half of a click after it.
+TEST_F(FormHostTest, NothingIsClickedWhileABoxIsUp) {
+  host_.start(form_);
+  form_.onClick = [&] {
+    form_.onClick = nullptr;
+    host_.press(kConfigure.first, kConfigure.second);  // before the box
+    host_.messageBox("Couldn't launch dvconfig.exe", 0, "DvRemar Config Executable Error");
+  };
+  backend_.onBox = [&] {
+    click(kPlay);
+    host_.press(kPlay.first, kPlay.second);
+  };
+  click(kConfigure);
+  ASSERT_EQ(backend_.boxes.size(), 1u);
+  host_.release(kPlay.first, kPlay.second);
+  host_.release(kConfigure.first, kConfigure.second);
+  EXPECT_EQ(form_.clicks, std::vector<forms::ControlId>{Label2});
+  click(kPlay);
+  EXPECT_EQ(form_.clicks, (std::vector<forms::ControlId>{Label2, Label1})) << "after the box";
+}
+
+TEST_F(FormHostTest, AnUnloadedOrEndedWindowTakesNoClicks) {
+  host_.start(form_);
+  host_.press(kPlay.first, kPlay.second);
+  host_.unloadWindow();
+  host_.release(kPlay.first, kPlay.second);
+  click(kPlay);
+  EXPECT_TRUE(form_.clicks.empty());
+  host_.end();
+  click(kPlay);
+  EXPECT_TRUE(form_.clicks.empty());
+}
+
+TEST_F(FormHostTest, PropertyWritesChangeTheStateAndAskForARedraw) {
+  host_.setVisible(Image1, false);
+  host_.setText(Label3, "DvRemAR 2 KVA");
+  host_.setText(Text1, "dvremar2.exe");
+  EXPECT_FALSE(host_.state()[Image1].visible);
+  EXPECT_EQ(host_.text(Label3), "DvRemAR 2 KVA");
+  EXPECT_EQ(host_.text(Text1), "dvremar2.exe");
+  EXPECT_EQ(backend_.redraws, 3);
+  EXPECT_TRUE(host_.plan(1.0).background);
+  EXPECT_THROW(host_.setProperty(Label1, 23, std::string("Open")), forms::Failure);
+  EXPECT_EQ(host_.multimediaControl(Label1), nullptr);
+}
+
+// Ending stops the music; a device that does not answer in time is not
+// waited for: the back end ends the process on the spot.
+TEST_F(FormHostTest, EndingDoesNotWaitForAStuckMusicDevice) {
+  launcher::oDark oDark(host_);
+  backend_.music->hangInPlay();
+  host_.start(oDark);
+  EXPECT_THROW(host_.end(), EndedNow);
+  backend_.music->letGo();
+}
+
+TEST_F(FormHostTest, EndingStopsTheMusicAndLetsTheDeviceGo) {
+  launcher::oDark oDark(host_);
+  host_.start(oDark);
+  host_.end();
+  EXPECT_TRUE(host_.ended());
+  EXPECT_EQ(host_.multimediaControl(cmpc), nullptr);
+  EXPECT_EQ(backend_.music->calls().back(), "release");
+}
+
+}  // namespace
