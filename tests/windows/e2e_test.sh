@@ -109,15 +109,12 @@ expect_box() {
   fail "box \"$1\" is still open after Return"
 }
 
-# The window's pixels, in $WORK/$1.png, once it has been painted: Wine maps
-# the window before its first paint reaches the X server.
+# The window's pixels, in $WORK/$1.png, as soon as it shows: its first frame
+# is complete when it is mapped, so that no black window is ever seen.
 capture() {
-  for _ in $(seq 100); do
-    import -window "$WIN" -depth 8 "$WORK/$1.png"
-    awk -v m="$(convert "$WORK/$1.png" -format '%[fx:mean]' info:)" 'BEGIN {exit !(m > 0.05)}' && return 0
-    sleep 0.1
-  done
-  fail "the window stays black"
+  import -window "$WIN" -depth 8 "$WORK/$1.png"
+  awk -v m="$(convert "$WORK/$1.png" -format '%[fx:mean]' info:)" 'BEGIN {exit !(m > 0.05)}' ||
+    fail "the window shows black"
 }
 
 # Root-mean-square difference, 0..1, of the window's picture $1 from the
@@ -282,6 +279,26 @@ click exit
 expect_ended "Exit"
 [ "$(wc -l <"$RECORD")" -eq 2 ] || fail "unexpected starts: $(cat "$RECORD")"
 echo "PASS: Exit ends the launcher"
+
+# --- A theme whose open never returns (a FIFO nobody writes): ending does not
+# wait for the music.
+GAME3=$WORK/game3
+make_game_folder_exe "$GAME3" dvremar.exe
+for theme in dvremar1.mp3 dvremar2.mp3; do
+  rm "$GAME3/launch_res/$theme"
+  mkfifo "$GAME3/launch_res/$theme"
+done
+start_launcher "$GAME3"
+capture blocking_theme
+click play
+wait_for_records 3 "Play Game with a blocking theme"
+expect_ended "Play Game with a blocking theme"
+rm "$GAME3/dvremar.exe"
+start_launcher "$GAME3"
+capture blocking_theme
+click exit
+expect_ended "Exit with a blocking theme"
+echo "PASS: Play Game and Exit end the launcher while its theme's open blocks"
 
 # --- A display of 144 DPI: the window and its text grow by half.
 set_dpi 144
