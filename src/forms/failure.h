@@ -1,14 +1,10 @@
 #pragma once
 
-#include <stdexcept>
+#include "base/failure.h"
 
 namespace forms {
 
-// The one failure type of the platform services. A handler that guards its
-// normal path catches it once and takes its failure branch.
-class Failure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// What every service of the forms runtime throws.
+using base::Failure;
 
 }  // namespace forms

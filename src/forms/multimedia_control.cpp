@@ -2,13 +2,14 @@
 
 #include <cstdlib>
 
-#include "forms/ignoring_case.h"
+#include "base/ignoring_case.h"
 #include "forms/multimedia_properties.h"
 
 namespace forms {
 namespace {
 
 using namespace mci;
+using base::sameIgnoringCase;
 
 std::string asString(const Variant& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;

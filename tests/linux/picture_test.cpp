@@ -25,7 +25,7 @@ TEST(DecodeScaleFor, PicksTheSmallestScaleThatStillCovers) {
       {2000, 2000, 1, 1},                  // never larger than whole
   };
   for (const auto& c : cases) {
-    const tjscalingfactor f = sdl_backend::decodeScaleFor(1500, 1875, c.wantW, c.wantH);
+    const auto f = sdl_backend::decodeScaleFor(1500, 1875, c.wantW, c.wantH);
     EXPECT_EQ(f.num * c.denom, c.num * f.denom) << c.wantW << "x" << c.wantH;
   }
 }

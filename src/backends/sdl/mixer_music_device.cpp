@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "base/ignoring_case.h"
 #include "forms/failure.h"
-#include "forms/ignoring_case.h"
 #include "os/posix/files.h"
 
 namespace sdl_backend {
@@ -37,9 +37,8 @@ SDL_RWops* openMusicFile(const std::string& path, std::string& problem) {
 // anything else is told by its content.
 Mix_MusicType typeByName(const std::string& path) {
   const std::string_view name(path);
-  return name.size() > 4 && forms::sameIgnoringCase(name.substr(name.size() - 4), ".mp3")
-             ? MUS_MP3
-             : MUS_NONE;
+  return name.size() > 4 && base::sameIgnoringCase(name.substr(name.size() - 4), ".mp3") ? MUS_MP3
+                                                                                         : MUS_NONE;
 }
 
 }  // namespace

@@ -91,14 +91,14 @@ void ignoreJpegMessage(j_common_ptr) {}
 
 }  // namespace
 
-tjscalingfactor decodeScaleFor(int pictureW, int pictureH, int w, int h) {
+DecodeScale decodeScaleFor(int pictureW, int pictureH, int w, int h) {
   int count = 0;
   const tjscalingfactor* factors = tjGetScalingFactors(&count);
-  tjscalingfactor best{1, 1};
+  DecodeScale best{1, 1};
   for (int i = 0; i < count; ++i) {
     const tjscalingfactor f = factors[i];
     if (TJSCALED(pictureW, f) < w || TJSCALED(pictureH, f) < h) continue;
-    if (f.num * best.denom < best.num * f.denom) best = f;
+    if (f.num * best.denom < best.num * f.denom) best = {f.num, f.denom};
   }
   return best;
 }
@@ -148,7 +148,7 @@ SurfacePtr preparePicture(std::span<const unsigned char> encoded, int w, int h) 
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, encoded.data(), static_cast<unsigned long>(encoded.size()));
   jpeg_read_header(&info, TRUE);
-  const tjscalingfactor scale =
+  const DecodeScale scale =
       decodeScaleFor(static_cast<int>(info.image_width), static_cast<int>(info.image_height), w, h);
   info.scale_num = static_cast<unsigned>(scale.num);
   info.scale_denom = static_cast<unsigned>(scale.denom);

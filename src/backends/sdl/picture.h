@@ -1,7 +1,5 @@
 #pragma once
 
-#include <turbojpeg.h>
-
 #include <span>
 
 #include "backends/sdl/form_model.h"
@@ -16,9 +14,14 @@ inline constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_RGB888;
 // Decodes a JPEG at its own size.
 SurfacePtr decodePicture(std::span<const unsigned char> encoded);
 
+// A scale the decoder can decode at: num / denom.
+struct DecodeScale {
+  int num, denom;
+};
+
 // The smallest of the decoder's M/8 scales at which a pictureW × pictureH
 // picture still covers w × h (or 1/1: never larger than whole).
-tjscalingfactor decodeScaleFor(int pictureW, int pictureH, int w, int h);
+DecodeScale decodeScaleFor(int pictureW, int pictureH, int w, int h);
 
 // A copy of `picture` stretched to w × h, aspect ratio not kept.
 SurfacePtr stretchPicture(SDL_Surface* picture, int w, int h);

@@ -7,6 +7,7 @@
 
 #include "backends/sdl/display_scale.h"
 #include "backends/sdl/mixer_music_device.h"
+#include "backends/sdl/wayland_canvas.h"
 #include "forms/geometry.h"
 #include "os/posix/files.h"
 #include "os/posix/program_start.h"

@@ -5,11 +5,12 @@
 #include "backends/sdl/form_model.h"
 #include "backends/sdl/form_renderer.h"
 #include "backends/sdl/sdl_handles.h"
-#include "backends/sdl/wayland_canvas.h"
 #include "forms/backend.h"
 #include "forms/form_host.h"
 
 namespace sdl_backend {
+
+class WaylandCanvas;
 
 // Fails at once, before any work starts, where no display can be had: no
 // video driver asked for and neither an X11 nor a Wayland display named.

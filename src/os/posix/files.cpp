@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "forms/failure.h"
-#include "forms/ignoring_case.h"
+#include "base/failure.h"
+#include "base/ignoring_case.h"
 
 namespace os {
 
-using forms::Failure;
-using forms::sameIgnoringCase;
+using base::Failure;
+using base::sameIgnoringCase;
 
 std::optional<std::filesystem::path> findInDirectory(const std::filesystem::path& directory,
                                                      std::string_view name) {

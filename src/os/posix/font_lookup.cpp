@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "forms/failure.h"
-#include "forms/ignoring_case.h"
+#include "base/failure.h"
+#include "base/ignoring_case.h"
 #include "os/posix/loaded_library.h"
 
 namespace os {
 
-using forms::Failure;
-using forms::sameIgnoringCase;
+using base::Failure;
+using base::sameIgnoringCase;
 namespace {
 
 // Fontconfig, loaded by the first lookup: it and its libraries then load on

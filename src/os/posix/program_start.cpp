@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "forms/failure.h"
+#include "base/failure.h"
 #include "os/posix/environment.h"
 #include "os/posix/files.h"
 
 namespace os {
 
-using forms::Failure;
+using base::Failure;
 namespace {
 
 namespace fs = std::filesystem;

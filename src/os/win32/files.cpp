@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include "forms/failure.h"
+#include "base/failure.h"
 #include "os/win32/system_error.h"
 #include "os/win32/utf16.h"
 
 namespace os {
 
-using forms::Failure;
+using base::Failure;
 
 void probeFile(std::string_view name) {
   // Sharing everything: a game that is running (or a virus scanner reading

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "forms/failure.h"
+#include "base/failure.h"
 #include "os/win32/system_error.h"
 #include "os/win32/utf16.h"
 
@@ -20,8 +20,8 @@ std::int64_t startProgram(std::string_view commandLine, int showState) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process)) {
-    throw forms::Failure("cannot start " + std::string(commandLine) + ": " +
-                         systemMessage(GetLastError()));
+    throw base::Failure("cannot start " + std::string(commandLine) + ": " +
+                        systemMessage(GetLastError()));
   }
   // Not watched: the program runs on its own.
   CloseHandle(process.hThread);

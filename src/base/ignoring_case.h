@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace forms {
+namespace base {
 
 constexpr char asciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -16,4 +16,4 @@ constexpr bool sameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-}  // namespace forms
+}  // namespace base
