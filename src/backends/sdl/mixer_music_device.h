@@ -13,8 +13,9 @@ namespace sdl_backend {
 
 // Music through SDL_mixer. Made on any thread, then used from the multimedia
 // control's worker thread only; the finished hook comes from the mixer's own
-// thread. Files below `gameFolder` are found whatever the letter case of each
-// name below it (folders copied from Windows media read "Launch_Res").
+// thread, which takes finished_ under a lock it shares with play(). Files below `gameFolder` are
+// found whatever the letter case of each name below it (folders copied from Windows media read
+// "Launch_Res").
 //
 // Where `windowShown` is given, SDL_mixer is loaded and the audio device
 // opened only once it is ready: true once the window's first frame shows, so
@@ -48,7 +49,7 @@ class MixerMusicDevice : public forms::MusicDevice {
   bool audioOpen_ = false;
   std::string loadedFile_;
   MusicPtr music_;
-  std::function<void()> finished_;
+  std::function<void()> finished_;  // under the finished hook's lock
 };
 
 }  // namespace sdl_backend
