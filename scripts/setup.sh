@@ -16,6 +16,8 @@ packages=(
   desktop-file-utils libglib2.0-bin e2fsprogs
 )
 [ "$preset" = bench ] && packages+=(libbenchmark-dev feh time sox lame libx11-dev libxtst-dev libxdamage-dev)
+# GCC's ThreadSanitizer run-time library.
+[ "$preset" = tsan ] && packages+=(libtsan2)
 # The Windows builds: mingw-w64's compilers with POSIX threads, GoogleTest's
 # sources, and for the 64-bit one Wine to run the tests (no 32-bit Wine: this
 # system runs no 32-bit code), with a PulseAudio sink to hear the music.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: scripts/test.sh [PRESET] (default, asan, windows-x64;
-# windows-x86 is built and checked only).
+# Builds and runs every test: scripts/test.sh [PRESET] (default, asan, tsan,
+# windows-x64; windows-x86 is built and checked only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -199,6 +200,56 @@ TEST(MultimediaControlShutDown, DoesNotWaitForADeviceThatDoesNotAnswer) {
   EXPECT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
   std::lock_guard lock(c.log->mutex);
   EXPECT_EQ(c.log->calls.back(), "release");
+}
+
+// The stop is the worker's last work: a command sent while the device still
+// holds the worker up must not run once the device was let go.
+TEST(MultimediaControlShutDown, CommandsSentAfterItNeverRun) {
+  ControlWithLog c;
+  c.log->holdLoad = true;
+  c.cmpc.setProperty(21, std::string("MPEGVideo"));
+  c.cmpc.setProperty(22, std::string("/hangs.mp3"));
+  c.cmpc.setProperty(23, std::string("Open"));
+  EXPECT_FALSE(c.cmpc.shutDown(std::chrono::milliseconds(50)));
+  c.cmpc.setProperty(22, std::string("/late.mp3"));
+  c.cmpc.setProperty(23, std::string("Open"));
+  c.cmpc.setProperty(23, std::string("Play"));
+  {
+    std::lock_guard lock(c.log->mutex);
+    c.log->holdLoad = false;
+  }
+  c.log->loadReleased.notify_all();
+  EXPECT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
+  std::lock_guard lock(c.log->mutex);
+  EXPECT_EQ(c.log->calls,
+            (std::vector<std::string>{"unload", "load /hangs.mp3", "unload", "release"}));
+}
+
+// Whatever reaches the control once its worker has ended, the observers answer
+// at once instead of waiting for work no worker will run.
+TEST(MultimediaControlShutDown, ObserversDoNotWaitForAnEndedWorker) {
+  struct Case {
+    const char* what;
+    std::function<void(ControlWithLog&)> late;
+  };
+  const Case cases[] = {
+      {"a command", [](ControlWithLog& c) { c.cmpc.setProperty(23, std::string("Play")); }},
+      {"an unknown property", [](ControlWithLog& c) { c.cmpc.setProperty(99, true); }},
+      {"the device's finished hook", [](ControlWithLog& c) { c.log->finished(); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ControlWithLog c;
+    writeSequence(c.cmpc, "/t.mp3");
+    c.calls();
+    ASSERT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
+    k.late(c);
+    EXPECT_FALSE(c.cmpc.isOpen());
+    EXPECT_FALSE(c.cmpc.isPlaying());
+    EXPECT_EQ(c.cmpc.error(), "");
+    std::lock_guard lock(c.log->mutex);
+    EXPECT_EQ(c.log->calls.back(), "release");
+  }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ MultimediaControl::~MultimediaControl() {
   if (worker_.joinable()) worker_.join();
 }
 
-// The last work of the worker; commands sent after it never run.
+// The last work of the worker: run() drops whatever is sent after it.
 void MultimediaControl::requestStop() {
   {
     std::lock_guard lock(mutex_);
@@ -106,9 +106,12 @@ void MultimediaControl::recordError(std::string message) {
   error_ = std::move(message);
 }
 
+// Once the stop is asked for, nothing more is queued: the worker would never
+// run it, and observers would wait for it for ever.
 void MultimediaControl::run(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
+    if (stopping_) return;
     queue_.push_back(std::move(work));
   }
   changed_.notify_all();
@@ -136,7 +139,7 @@ void MultimediaControl::workerLoop() {
 
 void MultimediaControl::settle() const {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  changed_.wait(lock, [this] { return finished_ || (queue_.empty() && !busy_); });
 }
 
 std::int32_t MultimediaControl::updateInterval() const {

@@ -31,8 +31,10 @@ namespace forms {
 //
 // Threads: the settings (deviceType_ .. wait_) belong to the thread that writes
 // the properties. The queue, busy_, stopping_, finished_ and error_ are shared
-// and read or written under mutex_. openFile_, playing_'s writes and the device
-// belong to the worker; observers read them once the worker has settled.
+// and read or written under mutex_. openFile_ and the device belong to the
+// worker; observers read openFile_ once the worker has settled or ended.
+// playing_ is atomic: the worker writes it, and so does the device's finished
+// hook, from the device's own thread.
 class MultimediaControl {
  public:
   explicit MultimediaControl(std::unique_ptr<MusicDevice> device);
@@ -57,6 +59,7 @@ class MultimediaControl {
   // at most `grace`. False when the worker did not come back in time (stuck
   // in a device that does not answer): the control then cannot be destroyed
   // without that wait, and a program that must end now ends without it.
+  // Commands and finished hooks that arrive after it never run.
   bool shutDown(std::chrono::milliseconds grace);
 
  private:

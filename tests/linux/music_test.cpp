@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -239,6 +240,36 @@ TEST(MultimediaControl, NothingPlaysWhenTheProgramEndsBeforeTheWindowShows) {
   EXPECT_FALSE(cmpc.isPlaying());
   EXPECT_NE(cmpc.error(), "");
   EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
+// SDL_mixer runs the finished hook on its own thread while the control's
+// worker may already be starting the music again, which replaces the hook.
+// The two are linked by timing alone (relaxed flags, on purpose): only the
+// device's own hand-over may order them.
+TEST_F(MusicTest, PlayingAgainWhileTheFinishedHookRunsIsSafe) {
+  struct Hook {
+    std::atomic<bool> running = false;
+    std::atomic<bool> mayReturn = false;
+    void operator()() {
+      running.store(true, std::memory_order_relaxed);
+      while (!mayReturn.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+  } hook;
+  sdl_backend::MixerMusicDevice device;
+  ASSERT_EQ(device.load(os::launcherDirectory() + "/launch_res/dvremar1.mp3"), "");
+  ASSERT_EQ(device.play([&hook] { hook(); }), "");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!hook.running.load(std::memory_order_relaxed) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(hook.running.load(std::memory_order_relaxed)) << "the theme never ended";
+  // The mixer's thread holds the audio device while the hook runs: this play
+  // gets as far as handing its hook over, then waits for the device.
+  std::thread again([&] { EXPECT_EQ(device.play([&hook] { hook(); }), ""); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  hook.mayReturn.store(true, std::memory_order_relaxed);
+  again.join();
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "base/ignoring_case.h"
 #include "forms/failure.h"
@@ -12,8 +12,13 @@
 namespace sdl_backend {
 namespace {
 
-// SDL_mixer's finished hook takes no argument: the device that plays.
-std::atomic<MixerMusicDevice*> playingDevice = nullptr;
+// SDL_mixer's finished hook takes no argument: the device that plays. It
+// and that device's finished_ are handed between the device's thread and the
+// mixer's under hookMutex, never held while calling SDL_mixer: the hook runs
+// with the audio device locked, and Mix_HaltMusic runs it on the caller's
+// thread.
+std::mutex hookMutex;
+MixerMusicDevice* playingDevice = nullptr;
 
 // The file for SDL to read, or nullptr and the problem.
 SDL_RWops* openMusicFile(const std::string& path, std::string& problem) {
@@ -49,9 +54,15 @@ MixerMusicDevice::~MixerMusicDevice() {
 
 void MixerMusicDevice::onMusicFinished() {
   // On the mixer's thread, with the audio device locked: the owner hands the
-  // device work over to its own thread.
-  MixerMusicDevice* self = playingDevice.exchange(nullptr);
-  if (self && self->finished_) self->finished_();
+  // device work over to its own thread. The hook is taken out under the lock
+  // and run outside it: play() may already be handing over the next one.
+  std::function<void()> finished;
+  {
+    std::lock_guard lock(hookMutex);
+    if (playingDevice) finished = std::move(playingDevice->finished_);
+    playingDevice = nullptr;
+  }
+  if (finished) finished();
 }
 
 std::string MixerMusicDevice::openAudioDevice() {
@@ -94,11 +105,17 @@ std::string MixerMusicDevice::load(const std::string& file) {
 
 std::string MixerMusicDevice::play(std::function<void()> finished) {
   if (!music_) return "nothing loaded to play";
-  finished_ = std::move(finished);
-  playingDevice = this;
+  {
+    std::lock_guard lock(hookMutex);
+    finished_ = std::move(finished);
+    playingDevice = this;
+  }
   // Once through, in the mixer's own thread.
   if (mixer_->playMusic(music_.get(), 1) != 0) {
-    playingDevice = nullptr;
+    {
+      std::lock_guard lock(hookMutex);
+      playingDevice = nullptr;
+    }
     return std::string("cannot play: ") + Mix_GetError();
   }
   return {};
@@ -109,7 +126,10 @@ void MixerMusicDevice::unload() {
   if (!music_) return;
   // Mix_HaltMusic runs the finished hook on this very thread: forgetting the
   // playing device first is what keeps a stop from counting as played out.
-  playingDevice = nullptr;
+  {
+    std::lock_guard lock(hookMutex);
+    playingDevice = nullptr;
+  }
   mixer_->haltMusic();
   music_.reset();
 }

@@ -12,9 +12,10 @@ namespace sdl_backend {
 
 // Music through SDL_mixer, which is loaded when a file is first loaded. Made
 // on any thread, then used from the multimedia control's worker thread only;
-// the finished hook comes from the mixer's own thread. Files below
-// `gameFolder` are found whatever the letter case of each name below it
-// (folders copied from Windows media read "Launch_Res").
+// the finished hook comes from the mixer's own thread, which takes finished_
+// under a lock it shares with play(). Files below `gameFolder` are found
+// whatever the letter case of each name below it (folders copied from Windows
+// media read "Launch_Res").
 class MixerMusicDevice : public forms::MusicDevice {
  public:
   explicit MixerMusicDevice(std::string gameFolder = {}) : gameFolder_(std::move(gameFolder)) {}
@@ -41,7 +42,7 @@ class MixerMusicDevice : public forms::MusicDevice {
   bool audioOpen_ = false;
   std::string loadedFile_;
   MusicPtr music_;
-  std::function<void()> finished_;
+  std::function<void()> finished_;  // under the finished hook's lock
 };
 
 }  // namespace sdl_backend

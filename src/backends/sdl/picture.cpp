@@ -48,6 +48,59 @@ struct JpegErrors {
   std::longjmp(errors->escape, 1);
 }
 
+// A damaged picture decodes as far as it can, silently: it is ours, embedded.
+void ignoreJpegMessage(j_common_ptr) {}
+
+// Makes one libjpeg call; false when it failed (the message is in `errors`).
+// The jump lands here, in a frame that holds nothing with a destructor and
+// changes nothing after setjmp, so no C++ object lives across the jump or
+// comes back from it with an indeterminate value.
+template <typename Call>
+bool jpegCall(JpegErrors& errors, const Call& call) {
+  if (setjmp(errors.escape) != 0) return false;
+  call();
+  return true;
+}
+
+// A JPEG being decoded from memory. Each libjpeg call that can fail goes
+// through call(), which turns a fatal error into a Failure once the jump is over.
+class JpegDecoder {
+ public:
+  explicit JpegDecoder(std::span<const unsigned char> encoded) {
+    info_.err = jpeg_std_error(&errors_.manager);
+    errors_.manager.error_exit = escapeFromJpeg;
+    errors_.manager.output_message = ignoreJpegMessage;
+    const bool started = jpegCall(errors_, [&] {
+      jpeg_create_decompress(&info_);
+      jpeg_mem_src(&info_, encoded.data(), static_cast<unsigned long>(encoded.size()));
+    });
+    if (!started) {
+      jpeg_destroy_decompress(&info_);
+      throw failure();
+    }
+  }
+  // Valid at any stage, mid-picture too: the rows below the last one used are
+  // never decoded.
+  ~JpegDecoder() { jpeg_destroy_decompress(&info_); }
+  JpegDecoder(const JpegDecoder&) = delete;
+  JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+  jpeg_decompress_struct& info() { return info_; }
+
+  template <typename Call>
+  void call(const Call& call) {
+    if (!jpegCall(errors_, call)) throw failure();
+  }
+
+ private:
+  Failure failure() const {
+    return Failure(std::string("cannot decode picture: ") + errors_.message);
+  }
+
+  jpeg_decompress_struct info_{};
+  JpegErrors errors_{};
+};
+
 // Source positions of a linear stretch: for each destination index, the
 // first of the two source samples and the weight (0..256) of the second.
 struct Taps {
@@ -85,9 +138,6 @@ void blendRows(const unsigned char* upper, const unsigned char* lower, int rowWe
     }
   }
 }
-
-// A damaged picture decodes as far as it can, silently: it is ours, embedded.
-void ignoreJpegMessage(j_common_ptr) {}
 
 }  // namespace
 
@@ -134,39 +184,28 @@ SurfacePtr stretchPicture(SDL_Surface* picture, int w, int h) {
 // more than the decoding itself.
 SurfacePtr preparePicture(std::span<const unsigned char> encoded, int w, int h) {
   SurfacePtr out = newPicture(w, h);
-  jpeg_decompress_struct info{};
-  JpegErrors errors{};
-  info.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = escapeFromJpeg;
-  errors.manager.output_message = ignoreJpegMessage;
-  std::vector<unsigned char> upper, lower;
-  Taps rows, columns;
-  if (setjmp(errors.escape) != 0) {
-    jpeg_destroy_decompress(&info);
-    throw Failure(std::string("cannot decode picture: ") + errors.message);
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, encoded.data(), static_cast<unsigned long>(encoded.size()));
-  jpeg_read_header(&info, TRUE);
+  JpegDecoder jpeg(encoded);
+  jpeg_decompress_struct& info = jpeg.info();
+  jpeg.call([&] { jpeg_read_header(&info, TRUE); });
   const DecodeScale scale =
       decodeScaleFor(static_cast<int>(info.image_width), static_cast<int>(info.image_height), w, h);
   info.scale_num = static_cast<unsigned>(scale.num);
   info.scale_denom = static_cast<unsigned>(scale.denom);
   info.out_color_space = JCS_EXT_BGRX;
-  jpeg_start_decompress(&info);
+  jpeg.call([&] { jpeg_start_decompress(&info); });
   const int sourceW = static_cast<int>(info.output_width);
   const int sourceH = static_cast<int>(info.output_height);
-  upper.resize(static_cast<std::size_t>(sourceW) * kBytesPerPixel);
-  lower.resize(upper.size());
-  rows = linearTaps(sourceH, h);
-  columns = linearTaps(sourceW, w);
+  std::vector<unsigned char> upper(static_cast<std::size_t>(sourceW) * kBytesPerPixel);
+  std::vector<unsigned char> lower(upper.size());
+  const Taps rows = linearTaps(sourceH, h);
+  const Taps columns = linearTaps(sourceW, w);
 
   int upperRow = -1, lowerRow = -1;  // source rows held in upper and lower
   auto readRow = [&] {
     std::swap(upper, lower);
     upperRow = lowerRow;
     JSAMPROW row = lower.data();
-    jpeg_read_scanlines(&info, &row, 1);
+    jpeg.call([&] { jpeg_read_scanlines(&info, &row, 1); });
     lowerRow = static_cast<int>(info.output_scanline) - 1;
   };
   for (int y = 0; y < h; ++y) {
@@ -177,9 +216,6 @@ SurfacePtr preparePicture(std::span<const unsigned char> encoded, int w, int h) 
     blendRows(upper.data(), lower.data(), rows.weight[static_cast<std::size_t>(y)], columns,
               static_cast<unsigned char*>(out->pixels) + y * out->pitch, w, sourceW);
   }
-  // The rows below the last one used are never decoded.
-  jpeg_abort_decompress(&info);
-  jpeg_destroy_decompress(&info);
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "backends/sdl/ttf_library.h"
 
+#include <mutex>
 #include <string>
 
 #include "forms/failure.h"
@@ -8,21 +9,24 @@
 namespace sdl_backend {
 namespace {
 
+// Held for each call into SDL_ttf, whichever thread makes it.
+std::mutex ttfCalls;
+
 struct Loaded {
-  TtfLibrary library{};
+  TtfLibrary library;
   std::string problem;  // empty: loaded and started
 };
 
 Loaded load() {
-  Loaded loaded;
   os::LoadedLibrary found("libSDL2_ttf-2.0.so.0", "SDL_ttf");
   decltype(&::TTF_Init) init = nullptr;
   found.find("TTF_Init", init);
-  TtfLibrary& l = loaded.library;
-  found.find("TTF_OpenFontDPI", l.openFontDpi);
-  found.find("TTF_CloseFont", l.closeFont);
-  found.find("TTF_RenderUTF8_Blended", l.renderUtf8Blended);
-  loaded.problem = found.problem();
+  TtfLibrary::Functions f{};
+  found.find("TTF_OpenFontDPI", f.openFontDpi);
+  found.find("TTF_CloseFont", f.closeFont);
+  found.find("TTF_RenderUTF8_Blended", f.renderUtf8Blended);
+  Loaded loaded{TtfLibrary(f), found.problem()};
+  // Unlocked: ttfLibrary()'s one-time start runs it, before any other call can be made.
   if (loaded.problem.empty() && init() != 0) {
     loaded.problem = std::string("cannot start fonts: ") + TTF_GetError();
   }
@@ -30,6 +34,23 @@ Loaded load() {
 }
 
 }  // namespace
+
+TTF_Font* TtfLibrary::openFontDpi(const char* file, int points, unsigned hdpi,
+                                  unsigned vdpi) const {
+  std::lock_guard lock(ttfCalls);
+  return functions_.openFontDpi(file, points, hdpi, vdpi);
+}
+
+void TtfLibrary::closeFont(TTF_Font* font) const {
+  std::lock_guard lock(ttfCalls);
+  functions_.closeFont(font);
+}
+
+SDL_Surface* TtfLibrary::renderUtf8Blended(TTF_Font* font, const char* text,
+                                           SDL_Color colour) const {
+  std::lock_guard lock(ttfCalls);
+  return functions_.renderUtf8Blended(font, text, colour);
+}
 
 const TtfLibrary& ttfLibrary() {
   static const Loaded loaded = load();
