@@ -21,13 +21,15 @@ packages=(
 # The Windows builds: mingw-w64's compilers with POSIX threads, GoogleTest's
 # sources, and for the 64-bit one Wine to run the tests (no 32-bit Wine: this
 # system runs no 32-bit code), with a PulseAudio sink to hear the music.
+# Both also build a tool for this machine, which stretches the artwork.
+build_machine_tool=(g++ pkg-config libsdl2-dev libturbojpeg0-dev libjpeg62-turbo-dev)
 case "$preset" in
   windows-x64)
-    packages=(cmake make googletest g++-mingw-w64-x86-64-posix
+    packages=(cmake make googletest g++-mingw-w64-x86-64-posix "${build_machine_tool[@]}"
               wine64 xvfb x11-utils xdotool imagemagick fonts-liberation2
               pulseaudio pulseaudio-utils) ;;
   windows-x86)
-    packages=(cmake make googletest g++-mingw-w64-i686-posix) ;;
+    packages=(cmake make googletest g++-mingw-w64-i686-posix "${build_machine_tool[@]}") ;;
 esac
 
 missing=()

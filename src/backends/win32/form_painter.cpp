@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "backends/win32/prestretched_pictures.h"
 #include "backends/win32/system_colours.h"
 #include "backends/win32/wic_picture.h"
 #include "forms/colours.h"
@@ -65,6 +66,7 @@ FormPainter::FormPainter(const forms::FormDesign& design, double scale)
     const ControlDesign& c = design.controls[id];
     if (c.kind != ControlKind::Picture || c.picture.empty()) continue;
     const PixelRect r = pixelRect(c, scale);
+    if ((pictures_[id] = prestretchedPicture(c.picture, r.w, r.h))) continue;
     pending_[id] = std::async(std::launch::async, [&c, r] {
       CoInitializeEx(nullptr, COINIT_MULTITHREADED);  // for WIC, on this thread
       BitmapPtr bitmap = decodePicture(c.picture, r.w, r.h);

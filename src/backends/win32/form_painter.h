@@ -14,7 +14,8 @@
 namespace win32_backend {
 
 // Draws a form's frames with GDI, as the host plans them. Construction starts
-// decoding the picture controls on worker threads, so that this overlaps the
+// decoding the picture controls (those not built in at their size) on worker
+// threads, so that this overlaps the
 // window's creation and the form's load; the background is decoded only once
 // a plan shows it.
 //
