@@ -205,6 +205,11 @@ bool measure(const Options& o, const Picture& reference, XWatch& x, Child& child
     }
     const auto picture = x.capture(mapped->window);
     if (!picture) return false;
+    // An unpainted window is black: as a reference it would pass any run.
+    if (looksBlack(*picture)) {
+      std::fprintf(stderr, "frame_watch: the window settled black: nothing was drawn in it\n");
+      return false;
+    }
     writePpm(*picture, o.calibrate);
   } else if (!o.reference.empty()) {
     const auto shown = x.waitForPicture(mapped->window, reference,
