@@ -2,13 +2,16 @@
 # launcher's first, then each program it is compared with (bench/run.sh: the
 # floor program and feh). Prints the median and range of each, then the ratio
 # of the launcher's median to each other one's. A file without values gives
-# "n/a". Set: title, decimals, runs (how many were tried).
+# "n/a", or with none=1 "none of RUNS runs" where the file is there (the runs
+# were tried) and "n/a" only where it is not. Set: title, decimals, runs (how
+# many were tried), none.
 # Read in BEGIN: an empty file gives the main loop no line to tell it by.
 BEGIN {
   files = ARGC - 1
   for (f = 1; f <= files; f++) {
     n[f] = 0
-    while ((getline v < ARGV[f]) > 0) values[f, ++n[f]] = v + 0
+    while ((got = (getline v < ARGV[f])) > 0) values[f, ++n[f]] = v + 0
+    tried[f] = got == 0
     close(ARGV[f])
     sort(f)
   }
@@ -33,7 +36,7 @@ function median(f,   h) {
 }
 
 function cell(f,   format, text) {
-  if (n[f] == 0) return "n/a"
+  if (n[f] == 0) return none && tried[f] ? sprintf("none of %d runs", runs) : "n/a"
   format = "%." decimals "f"
   text = sprintf(format " (" format "–" format ")", median(f), values[f, 1], values[f, n[f]])
   if (n[f] < runs) text = text sprintf(" [%d of %d runs]", n[f], runs)
