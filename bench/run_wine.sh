@@ -205,10 +205,10 @@ seen_cell() {
   echo "## launcher.exe under Wine"
   echo
   echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) × $cpu; Debian $(cat /etc/debian_version);"
-  echo "$("$WINE" --version); Xvfb 1280x1024 at 96 DPI, no window manager. Load average (1 min)"
-  echo "$LOAD_BEFORE before the runs, $(cut -d' ' -f1 /proc/loadavg) after. N = $RUNS rounds, the programs"
-  echo "taking turns, each started $FRAME_RUNS times a round for its window and first frame, and once"
-  echo "for each other figure: median, then (min–max)."
+  echo "$("$WINE" --version); Xvfb 1280x1024 at 96 DPI, no window manager."
+  echo "Load average (1 min) $LOAD_BEFORE before the runs, $(cut -d' ' -f1 /proc/loadavg) after."
+  echo "N = $RUNS rounds, the programs taking turns, each started $FRAME_RUNS times a round for its"
+  echo "window and first frame, and once for each other figure: median, then (min–max)."
   echo
   echo "- launcher: \`$LAUNCHER\` in a first-edition game folder, its theme our"
   echo "  \`dvremar1.mp3\`, played into a PulseAudio null sink."
@@ -238,6 +238,15 @@ seen_cell() {
   row "theme a FIFO: peak resident memory, VmHWM (MiB)" memory_blocked 1
   row "theme a FIFO: click on Exit → window unmapped (ms)" unmap_blocked 0
   row "theme a FIFO: click on Exit → process gone (ms)" end_blocked 0
+  # Before it unmaps a window, Wine waits up to 2 s for a window manager to
+  # have taken it: without one, that wait is most of the floor's Exit.
+  if awk '{ v[NR] = $1 } END { exit !(NR > 0 && v[int((NR + 1) / 2)] > 1000) }' \
+    <(sort -n "$VALUES/unmap.floor"); then
+    echo
+    echo "Exit: before it unmaps a window, Wine's X11 driver waits up to 2 s for a window manager"
+    echo "to have taken it (WM_STATE); with none on this Xvfb it waits them out (WINEDEBUG=fixme+event:"
+    echo "\"wait_for_withdrawn_state ... wait timed out\"). The floor pays it too."
+  fi
   failed=$(wc -l <"$FAILED")
   unclean=$(wc -l <"$UNCLEAN")
   if [ "$failed" -gt 0 ]; then
