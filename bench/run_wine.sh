@@ -83,7 +83,9 @@ export WINEPREFIX=$PREFIX WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" WINE
 WINE=/usr/lib/wine/wine64
 
 # A first-edition game folder, and one whose theme is a FIFO nobody writes,
-# which holds up for good any reader that waits for its data.
+# which holds up for good any reader that waits for its data. (Wine 8's
+# DirectShow file source takes it for an empty file: there the theme's open
+# fails within a second instead.)
 for game in game blocked; do
   mkdir -p "$WORK/$game/launch_res"
   cp "$LAUNCHER" "$WORK/$game/launcher.exe"
