@@ -70,6 +70,19 @@ std::optional<double> cpuMs(pid_t pid) {
   return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+std::optional<long> peakResidentKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return std::nullopt;  // gone, or a zombie, which has no memory left
+}
+
+bool ended(pid_t pid) {
+  const auto fields = statFields(pid);
+  return !fields || (*fields)[0] == "Z";
+}
+
 bool descendsFrom(pid_t pid, pid_t ancestor) {
   while (pid > 1) {
     if (pid == ancestor) return true;

@@ -30,6 +30,12 @@ class Child {
 // User plus system CPU time of a whole process so far, from /proc/PID/stat.
 std::optional<double> cpuMs(pid_t pid);
 
+// Its peak resident memory so far (VmHWM), in KiB; nullopt once it has ended.
+std::optional<long> peakResidentKiB(pid_t pid);
+
+// Whether a process that is not our child has ended (a zombie counts as ended).
+bool ended(pid_t pid);
+
 // Whether `pid` is `ancestor` or one of its descendants.
 bool descendsFrom(pid_t pid, pid_t ancestor);
 

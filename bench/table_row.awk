@@ -1,17 +1,24 @@
-# One row of the results table from three files of values, one number a line:
-# the launcher's, the floor program's and feh's, in that order. Prints the
-# median and range of each, then the ratios launcher/floor and launcher/feh
-# of the medians. A file without values gives "n/a".
-# Set: title, decimals, runs (how many were tried).
+# One row of the results table from files of values, one number a line: the
+# launcher's first, then each program it is compared with (bench/run.sh: the
+# floor program and feh). Prints the median and range of each, then the ratio
+# of the launcher's median to each other one's. A file without values gives
+# "n/a", or with none=1 "none of RUNS runs" where the file is there (the runs
+# were tried) and "n/a" only where it is not. Set: title, decimals, runs (how
+# many were tried), none.
 # Read in BEGIN: an empty file gives the main loop no line to tell it by.
 BEGIN {
-  for (f = 1; f <= 3; f++) {
+  files = ARGC - 1
+  for (f = 1; f <= files; f++) {
     n[f] = 0
-    while ((getline v < ARGV[f]) > 0) values[f, ++n[f]] = v + 0
+    while ((got = (getline v < ARGV[f])) > 0) values[f, ++n[f]] = v + 0
+    tried[f] = got == 0
     close(ARGV[f])
     sort(f)
   }
-  printf "| %s | %s | %s | %s | %s | %s |\n", title, cell(1), cell(2), cell(3), ratio(1, 2), ratio(1, 3)
+  line = "| " title
+  for (f = 1; f <= files; f++) line = line " | " cell(f)
+  for (f = 2; f <= files; f++) line = line " | " ratio(1, f)
+  print line " |"
   exit
 }
 
@@ -29,7 +36,7 @@ function median(f,   h) {
 }
 
 function cell(f,   format, text) {
-  if (n[f] == 0) return "n/a"
+  if (n[f] == 0) return none && tried[f] ? sprintf("none of %d runs", runs) : "n/a"
   format = "%." decimals "f"
   text = sprintf(format " (" format "–" format ")", median(f), values[f, 1], values[f, n[f]])
   if (n[f] < runs) text = text sprintf(" [%d of %d runs]", n[f], runs)

@@ -54,4 +54,16 @@ bool looksSame(const Picture& a, const Picture& b) {
   return true;
 }
 
+bool looksBlack(const Picture& picture) {
+  const int allowed = picture.width * picture.height / kStrayPixelsPer;
+  int lit = 0;
+  for (std::size_t i = 0; i < picture.rgb.size(); i += 3) {
+    if (picture.rgb[i] > kChannelTolerance || picture.rgb[i + 1] > kChannelTolerance ||
+        picture.rgb[i + 2] > kChannelTolerance) {
+      if (++lit > allowed) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace bench

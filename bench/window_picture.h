@@ -21,4 +21,8 @@ Picture readPpm(const std::string& path);
 // rounding: the finished window, not one still missing its captions.
 bool looksSame(const Picture& a, const Picture& b);
 
+// Black but for as many stray pixels as looksSame allows: a window shown
+// before anything was drawn in it.
+bool looksBlack(const Picture& picture);
+
 }  // namespace bench

@@ -84,7 +84,8 @@ bool XWatch::waitForEvents(std::int64_t deadlineNs) {
 }
 
 std::optional<XWatch::Mapped> XWatch::waitForMap(pid_t owner, std::int64_t deadlineNs,
-                                                 const std::function<bool()>& ownerAlive) {
+                                                 const std::function<bool()>& ownerAlive,
+                                                 const std::string& title) {
   while (ownerAlive()) {
     if (!waitForEvents(std::min(deadlineNs, nowNs() + 100 * kNsPerMs))) {
       if (nowNs() >= deadlineNs) return std::nullopt;
@@ -95,6 +96,7 @@ std::optional<XWatch::Mapped> XWatch::waitForMap(pid_t owner, std::int64_t deadl
     XNextEvent(display_, &event);
     note(event);
     if (event.type != MapNotify || event.xmap.event != root_) continue;
+    if (!title.empty() && windowTitle(event.xmap.window) != title) continue;
     const pid_t pid = windowPid(event.xmap.window);
     if (pid == 0 || descendsFrom(pid, owner)) return Mapped{event.xmap.window, arrived, pid};
   }
@@ -115,6 +117,14 @@ pid_t XWatch::windowPid(Window window) {
   }
   if (data) XFree(data);
   return pid;
+}
+
+std::string XWatch::windowTitle(Window window) {
+  char* name = nullptr;
+  if (!XFetchName(display_, window, &name) || !name) return {};
+  std::string title(name);
+  XFree(name);
+  return title;
 }
 
 std::optional<Picture> XWatch::capture(Window window) {
@@ -155,8 +165,11 @@ std::optional<Picture> XWatch::capture(Window window) {
 void XWatch::note(const XEvent& event) {
   if (event.type == CreateNotify && event.xcreatewindow.parent == root_) {
     drawings_.erase(event.xcreatewindow.window);
+    unmapped_.erase(event.xcreatewindow.window);
     // Not kept: the server frees it with the window.
     XDamageCreate(display_, event.xcreatewindow.window, XDamageReportRawRectangles);
+  } else if (event.type == UnmapNotify && event.xunmap.event == root_) {
+    unmapped_.try_emplace(event.xunmap.window, nowNs());
   } else if (event.type == damageEventBase_ + XDamageNotify) {
     const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
     const std::int64_t now = nowNs();
@@ -175,13 +188,14 @@ void XWatch::noteEvents(int queuedMode) {
   }
 }
 
-std::optional<std::int64_t> XWatch::waitForPicture(Window window, const Picture& reference,
-                                                   std::int64_t deadlineNs) {
+std::optional<XWatch::Shown> XWatch::waitForPicture(Window window, const Picture& reference,
+                                                    std::int64_t deadlineNs, bool captureAtOnce) {
   // A capture holds the server up for milliseconds: one is taken after each
   // new drawing rather than while the program may be drawing its first frame;
   // now and then without one too, for drawing that XDamage does not see.
   std::uint64_t capturedCount = 0;
-  std::int64_t capturedNs = nowNs();
+  std::int64_t capturedNs = captureAtOnce ? nowNs() - kCapturePollNs : nowNs();
+  Shown shown{};
   while (nowNs() < deadlineNs) {
     noteEvents(QueuedAfterReading);
     if (drawings_[window].count == capturedCount && nowNs() < capturedNs + kCapturePollNs) {
@@ -196,9 +210,32 @@ std::optional<std::int64_t> XWatch::waitForPicture(Window window, const Picture&
     noteEvents(QueuedAlready);
     const Drawings& d = drawings_[window];
     capturedCount = d.count;
-    if (looksSame(*picture, reference)) return d.count > 0 ? d.lastNs : capturedNs;
+    if (looksSame(*picture, reference)) {
+      shown.atNs = d.count > 0 ? d.lastNs : capturedNs;
+      return shown;
+    }
+    ++(looksBlack(*picture) ? shown.blackCaptures : shown.otherCaptures);
   }
   return std::nullopt;
+}
+
+bool XWatch::waitForQuiet(Window window, std::int64_t quietNs, std::int64_t deadlineNs) {
+  for (;;) {
+    noteEvents(QueuedAfterReading);
+    const Drawings& d = drawings_[window];
+    const std::int64_t now = nowNs();
+    if (d.count > 0 && now >= d.lastNs + quietNs) return true;
+    if (now >= deadlineNs) return false;
+    const std::int64_t until = d.count > 0 ? d.lastNs + quietNs : now + kCapturePollNs;
+    waitForEvents(std::min(deadlineNs, until));
+  }
+}
+
+std::optional<std::int64_t> XWatch::unmappedAt(Window window) {
+  noteEvents(QueuedAfterReading);
+  const auto it = unmapped_.find(window);
+  if (it == unmapped_.end()) return std::nullopt;
+  return it->second;
 }
 
 void XWatch::pointInto(Window window, int x, int y) {
