@@ -1,4 +1,3 @@
-#include <objbase.h>
 #include <windows.h>
 
 #include <exception>
@@ -10,8 +9,6 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   try {
-    // For WIC, on the window's thread.
-    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
     win32_backend::Win32Runtime runtime(launcher::oDarkDesign());
     launcher::oDark form(runtime.host());
     runtime.start(form, showCommand);

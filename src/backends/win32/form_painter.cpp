@@ -60,7 +60,9 @@ FormPainter::FormPainter(const forms::FormDesign& design, double scale)
       scale_(scale),
       source_(CreateCompatibleDC(nullptr)),
       pending_(design.controls.size()),
-      pictures_(design.controls.size()) {
+      pictures_(design.controls.size()),
+      pendingFonts_(std::async(std::launch::async,
+                               [&design, scale] { return prepareFonts(design, scale); })) {
   if (!source_) throw forms::Failure("cannot draw: no device context");
   for (forms::ControlId id = 0; id < design.controls.size(); ++id) {
     const ControlDesign& c = design.controls[id];
@@ -78,6 +80,8 @@ FormPainter::FormPainter(const forms::FormDesign& design, double scale)
 
 HBITMAP FormPainter::background() {
   if (!background_ && !design_.background.empty()) {
+    // WIC needs COM on this thread; only this picture is decoded here.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (scale_ == 1.0) {
       background_ = decodePicture(design_.background);
     } else {
@@ -98,18 +102,16 @@ HBITMAP FormPainter::picture(forms::ControlId id) {
   return pictures_[id].get();
 }
 
-HFONT FormPainter::font(const forms::FontDesign& design) {
-  auto key = std::make_pair(std::string(design.family), design.points);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+FontPtr FormPainter::createFont(const forms::FontDesign& design, double scale) {
   LOGFONTW font{};
   if (design.family.empty()) {
     // The platform's default font for dialogs and labels. Windows makes it
     // for the system's DPI: back to 96 DPI, then grown with the window.
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
     font.lfHeight =
-        static_cast<LONG>(std::lround(font.lfHeight * forms::kDesignDpi / systemDpi() * scale_));
+        static_cast<LONG>(std::lround(font.lfHeight * forms::kDesignDpi / systemDpi() * scale));
   } else {
-    const double dpi = forms::kDesignDpi * scale_;
+    const double dpi = forms::kDesignDpi * scale;
     font.lfHeight = -static_cast<LONG>(std::lround(design.points * dpi / 72.0));
     font.lfWeight = design.weight;
     font.lfCharSet = ANSI_CHARSET;
@@ -117,8 +119,36 @@ HFONT FormPainter::font(const forms::FontDesign& design) {
     installedFace(design.family).copy(font.lfFaceName, LF_FACESIZE - 1);
   }
   FontPtr created(CreateFontIndirectW(&font));
-  if (!created) throw forms::Failure("cannot create font " + key.first);
-  return fonts_.emplace(std::move(key), std::move(created)).first->second.get();
+  if (!created) throw forms::Failure("cannot create font " + std::string(design.family));
+  return created;
+}
+
+// Every label's font, each measured once against its designed caption so
+// that the system has loaded the face and its glyphs before the first frame
+// is drawn.
+FormPainter::Fonts FormPainter::prepareFonts(const forms::FormDesign& design, double scale) {
+  Fonts fonts;
+  DcPtr measure(CreateCompatibleDC(nullptr));
+  for (const ControlDesign& c : design.controls) {
+    if (c.kind != ControlKind::Label) continue;
+    auto key = std::make_pair(std::string(c.font.family), c.font.points);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) it = fonts.emplace(std::move(key), createFont(c.font, scale)).first;
+    if (measure && !c.content.empty()) {
+      Selected selected(measure.get(), it->second.get());
+      const std::wstring text = os::toUtf16(c.content);
+      SIZE size{};
+      GetTextExtentPoint32W(measure.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    }
+  }
+  return fonts;
+}
+
+HFONT FormPainter::font(const forms::FontDesign& design) {
+  if (pendingFonts_.valid()) fonts_ = pendingFonts_.get();
+  auto key = std::make_pair(std::string(design.family), design.points);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+  return fonts_.emplace(std::move(key), createFont(design, scale_)).first->second.get();
 }
 
 void FormPainter::paint(HDC target, const forms::DrawPlan& plan) {

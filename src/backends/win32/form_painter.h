@@ -14,13 +14,13 @@
 namespace win32_backend {
 
 // Draws a form's frames with GDI, as the host plans them. Construction starts
-// decoding the picture controls (those not built in at their size) on worker
-// threads, so that this overlaps the
+// decoding the picture controls (those not built in at their size) and
+// preparing every label's font on worker threads, so that this overlaps the
 // window's creation and the form's load; the background is decoded only once
 // a plan shows it.
 //
-// Threads: one thread constructs it and paints; each picture's worker owns
-// its bitmap until paint() takes it.
+// Threads: one thread constructs it and paints; each worker owns what it
+// prepares (a picture's bitmap, the fonts) until paint() takes it.
 class FormPainter {
  public:
   FormPainter(const forms::FormDesign& design, double scale);
@@ -30,6 +30,9 @@ class FormPainter {
  private:
   HBITMAP background();
   HBITMAP picture(forms::ControlId id);
+  using Fonts = std::map<std::pair<std::string, int>, FontPtr>;
+  static FontPtr createFont(const forms::FontDesign& design, double scale);
+  static Fonts prepareFonts(const forms::FormDesign& design, double scale);
   HFONT font(const forms::FontDesign& design);
   void drawLabel(HDC target, const forms::PlannedLabel& label);
 
@@ -39,7 +42,8 @@ class FormPainter {
   BitmapPtr background_;
   std::vector<std::future<BitmapPtr>> pending_;  // waited for on first use
   std::vector<BitmapPtr> pictures_;
-  std::map<std::pair<std::string, int>, FontPtr> fonts_;
+  std::future<Fonts> pendingFonts_;  // waited for on first use
+  Fonts fonts_;
 };
 
 }  // namespace win32_backend

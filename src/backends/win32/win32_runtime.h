@@ -17,9 +17,8 @@ namespace win32_backend {
 // whose form the host runs.
 //
 // Threads: the window, its messages and the host belong to the thread that
-// constructs it, which must have COM initialised (for WIC); the painter
-// decodes pictures on workers of its own, and the multimedia controls run
-// theirs.
+// constructs it; the painter decodes pictures and prepares fonts on workers
+// of its own, and the multimedia controls run theirs.
 class Win32Runtime : private forms::Backend {
  public:
   explicit Win32Runtime(const forms::FormDesign& design);
