@@ -64,7 +64,7 @@ class Win32Runtime : private forms::Backend {
   // While the window lets the mouse go itself: that is no lost press.
   bool releasingCapture_ = false;
   std::exception_ptr failure_;  // from a message handler, raised by the loop
-  // Last: the music stops before the window goes.
+  // Last, so destroyed first: the music stops before the painter goes.
   forms::FormHost host_;
 };
 
