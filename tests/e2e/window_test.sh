@@ -28,3 +28,18 @@ set -e
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "expected one line, got: $out"
 printf '%s\n' "$out" | grep -qi 'display' || fail "error does not mention the display: $out"
 echo "PASS: without a display: $out"
+
+# A display named that cannot be reached: the message names it, not a
+# missing variable.
+mkdir -m 700 "$WORK/runtime"
+for named in "WAYLAND_DISPLAY=wayland-nowhere" "DISPLAY=:99.0"; do
+  set +e
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$WORK/runtime" "$named" \
+    ./launcher 2>&1)
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || fail "with $named unreachable the launcher exited $rc: $out"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "with $named: expected one line, got: $out"
+  printf '%s\n' "$out" | grep -qF "$named" || fail "with $named the error does not name it: $out"
+  echo "PASS: with $named unreachable: $out"
+done

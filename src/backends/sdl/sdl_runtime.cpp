@@ -31,6 +31,27 @@ bool videoDriverChosen() {
   return std::getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
+// The displays the environment names, as "WAYLAND_DISPLAY=wayland-1, DISPLAY=:0".
+std::string namedDisplays() {
+  std::string named;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (const char* value = std::getenv(variable)) {
+      named += (named.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+    }
+  }
+  return named;
+}
+
+// Where a display is named but cannot be had, what failed is the connection
+// to it.
+Failure noDisplay(const char* why) {
+  const std::string named = namedDisplays();
+  if (named.empty()) return Failure(kNoDisplay);
+  std::string message = "cannot connect to the display (" + named + ")";
+  if (why && *why) message += std::string(": ") + why;
+  return Failure(message);
+}
+
 }  // namespace
 
 // Also keeps the video back-ends from printing complaints of their own.
@@ -45,12 +66,10 @@ SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    throw Failure(std::string("no display available (") + SDL_GetError() + ")");
-  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
   if (!videoDriverChosen() && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
-    throw Failure(kNoDisplay);
+    throw noDisplay(nullptr);
   }
 }
 
@@ -150,6 +169,9 @@ void SdlRuntime::runEventLoop() {
 void SdlRuntime::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      // SDL also quits when the compositor goes: that is no request to end
+      // but a lost display, a failure as a lost X server is.
+      if (wayland_ && wayland_->connectionLost()) throw Failure("the Wayland display was lost");
       host_.unloadWindow();
       host_.end();
       return;

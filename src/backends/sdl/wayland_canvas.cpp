@@ -172,4 +172,8 @@ void WaylandCanvas::awaitFirstAnswer() {
   }
 }
 
+bool WaylandCanvas::connectionLost() const {
+  return wl_display_get_error(display_) != 0;
+}
+
 }  // namespace sdl_backend

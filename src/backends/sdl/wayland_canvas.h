@@ -41,6 +41,9 @@ class WaylandCanvas {
   // Hands the last drawn pixels to the compositor. Call only after the
   // window is shown: SDL detaches any buffer when it shows the window.
   void show();
+  // Whether the connection to the compositor has failed for good (the
+  // compositor is gone).
+  bool connectionLost() const;
   // Brings in the compositor's answer to the first frame shown, for SDL to
   // acknowledge as it next pumps its events; show() again then applies it.
   void awaitFirstAnswer();
