@@ -8,7 +8,7 @@ preset=${1:-default}
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
-  libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libwayland-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libwayland-dev libxkbcommon-dev
   fonts-dejavu-core fonts-liberation2
   zenity
   libgtest-dev xvfb x11-utils x11-xserver-utils xdotool xfonts-base strace

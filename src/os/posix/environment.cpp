@@ -1,5 +1,6 @@
 #include "os/posix/environment.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,21 @@ bool userBusExists() {
   return ::stat(bus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
 }
 
+// A Compose table with no sequences, as a file every reader takes: Xlib reads
+// /dev/null as well, but libxkbcommon (SDL's under Wayland) maps the file and
+// refuses an empty one with a complaint on stderr. Private to this process
+// and gone with it.
+std::string noComposeSequences() {
+  static constexpr char kTable[] = "# No sequences: the launcher takes no text input.\n";
+  const int fd = ::memfd_create("no-compose-sequences", MFD_CLOEXEC);
+  if (fd < 0) return "/dev/null";
+  if (::write(fd, kTable, sizeof kTable - 1) != static_cast<ssize_t>(sizeof kTable - 1)) {
+    ::close(fd);
+    return "/dev/null";
+  }
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
 }  // namespace
 
 void settleLauncherEnvironment() {
@@ -39,9 +55,10 @@ void settleLauncherEnvironment() {
     copy.pointers.push_back(nullptr);
     saved = &copy;
   }
-  // An empty table: Xlib reads no locale's sequences and the player's own
-  // ~/.XCompose is of no use without text input.
-  ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+  // A table without sequences: neither Xlib nor libxkbcommon reads the
+  // locale's, and the player's own ~/.XCompose is of no use without text input.
+  static const std::string compose = noComposeSequences();
+  ::setenv("XCOMPOSEFILE", compose.c_str(), 1);
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") || userBusExists()) return;
   // Not a transport libdbus knows: connecting fails at once, without a fork.
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);

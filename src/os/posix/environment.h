@@ -13,7 +13,8 @@ namespace os {
 //   way: it names an unusable one.
 // - the Compose file: the X input method parses the locale's whole table of
 //   compose sequences when SDL opens the display, the largest piece of
-//   start-up work. The launcher takes no text input, so it names an empty one.
+//   start-up work (libxkbcommon does the same under Wayland). The launcher
+//   takes no text input, so it names one without sequences.
 // Both are read by libraries only once they start, hence the timing.
 void settleLauncherEnvironment();
 
