@@ -57,4 +57,25 @@ TEST(ScaleForDpi, OnlyClearlyHighDpiDisplaysGrowTheWindow) {
   for (const auto& [dpi, scale] : cases) EXPECT_EQ(forms::scaleForDpi(dpi), scale) << dpi;
 }
 
+// On a screen too small for the scaled window, the largest quarter step that
+// fits; the screen's own size where it holds the window.
+TEST(ScaleToFit, GrowsTheWindowOnlyAsFarAsTheScreenHoldsIt) {
+  const auto& design = launcher::oDarkDesign();
+  struct Case {
+    double scale;
+    int areaW, areaH;
+    double fitted;
+  };
+  const Case cases[] = {
+      {2.0, 2048, 1536, 2.0}, {2.0, 1600, 1196, 2.0}, {2.0, 1599, 1196, 1.75},
+      {2.0, 1280, 1024, 1.5}, {2.0, 1280, 960, 1.5},  {1.5, 1280, 1024, 1.5},
+      {3.0, 1000, 700, 1.0},  {1.0, 640, 480, 1.0},   {1.25, 640, 480, 1.0},
+      {2.0, 0, 0, 1.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(forms::scaleToFit(c.scale, design, c.areaW, c.areaH), c.fitted)
+        << c.scale << " on " << c.areaW << "x" << c.areaH;
+  }
+}
+
 }  // namespace

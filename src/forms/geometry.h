@@ -28,6 +28,20 @@ inline int toPixels(int twips, double scale) {
   return static_cast<int>(std::lround(twips * scale / kTwipsPerPixelAt96Dpi));
 }
 
+// The largest quarter step from 1 up to `scale` at which the whole window
+// fits an area of areaW × areaH pixels (a screen's, less its panels): a
+// display's scale grows the window only as far as the screen holds it, so
+// that every command stays on it and the window, which has no frame to move
+// it by, needs no moving. Never below 1: a screen smaller than the design
+// keeps its pixels.
+inline double scaleToFit(double scale, const FormDesign& design, int areaW, int areaH) {
+  while (scale > 1.0 && (toPixels(design.clientWidth, scale) > areaW ||
+                         toPixels(design.clientHeight, scale) > areaH)) {
+    scale = scale - 0.25 < 1.0 ? 1.0 : scale - 0.25;
+  }
+  return scale;
+}
+
 inline PixelRect pixelRect(const ControlDesign& c, double scale) {
   return {toPixels(c.left, scale), toPixels(c.top, scale), toPixels(c.width, scale),
           toPixels(c.height, scale)};

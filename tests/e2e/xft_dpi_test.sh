@@ -67,3 +67,14 @@ expect_record "dvupdate.exe 0" "clicks at Xft.dpi 192"
 click_at 192 1040
 expect_exit_0 "Exit at Xft.dpi 192"
 echo "PASS: at Xft.dpi 192 the commands are where they show"
+
+# A screen that does not hold the window at twice its size: it grows as far
+# as the screen holds it, in the same quarter steps.
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+start_xvfb 1280x1024
+set_dpi 192
+start_launcher "$GAME"
+have=$(window_size "$WIN")
+[ "$have" = 1200x897 ] || fail "Xft.dpi 192 on a 1280x1024 screen: window is $have, not 1200x897"
+echo "PASS: at Xft.dpi 192 on a 1280x1024 screen the window is 1200x897, all of it on the screen"

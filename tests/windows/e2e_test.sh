@@ -316,3 +316,14 @@ AT[exit]="144 780"
 click exit
 expect_ended "Exit at 144 DPI"
 echo "PASS: at 144 DPI the window is 1200x897 and the caption fits"
+
+# --- 192 DPI on this 1280x1024 screen: the window grows only as far as the
+# screen holds it.
+set_dpi 192
+start_launcher "$GAME2"
+size=$(window_size "$WIN")
+[ "$size" = 1200x897 ] || fail "at 192 DPI on a 1280x1024 screen the window is $size, not 1200x897"
+set_dpi 96
+click exit
+expect_ended "Exit at 192 DPI"
+echo "PASS: at 192 DPI on a 1280x1024 screen the window is 1200x897, all of it on the screen"

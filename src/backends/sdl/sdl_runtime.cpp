@@ -143,7 +143,14 @@ void SdlRuntime::awaitFirstFrame() {
 
 // Takes the display's scale: the window's size, and the renderer's for the pixels drawn.
 void SdlRuntime::rescale() {
-  const DisplayScale scale = displayScale(window_.get());
+  DisplayScale scale = displayScale(window_.get());
+  SDL_Rect usable{};
+  if (scale.window > 1.0 &&
+      SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_.get()), &usable) == 0) {
+    const double fitted = forms::scaleToFit(scale.window, design_, usable.w, usable.h);
+    scale.drawing *= fitted / scale.window;
+    scale.window = fitted;
+  }
   if (scale.window != windowScale_) {
     windowScale_ = scale.window;
     host_.setWindowScale(windowScale_);

@@ -19,20 +19,24 @@ constexpr const wchar_t* kWindowClass = L"LauncherForm";
 // The executable's icon resource, also the window's.
 constexpr int kIconResource = 1;
 
-// The display's dots per inch as this per-monitor-aware program sees them
-// (the primary display's, where the window opens).
-double displayScale() {
+// From the display's dots per inch as this per-monitor-aware program sees
+// them (the primary display's, where the window opens), as far as its work
+// area holds the window.
+double displayScale(const forms::FormDesign& design) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  return forms::scaleForDpi(dpi);
+  const double scale = forms::scaleForDpi(dpi);
+  RECT work{};
+  if (scale <= 1.0 || !SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return scale;
+  return forms::scaleToFit(scale, design, work.right - work.left, work.bottom - work.top);
 }
 
 }  // namespace
 
 Win32Runtime::Win32Runtime(const forms::FormDesign& design)
     : design_(design),
-      scale_(displayScale()),
+      scale_(displayScale(design)),
       width_(forms::toPixels(design.clientWidth, scale_)),
       height_(forms::toPixels(design.clientHeight, scale_)),
       painter_(std::make_unique<FormPainter>(design, scale_)),
