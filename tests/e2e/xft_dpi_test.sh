@@ -78,3 +78,24 @@ start_launcher "$GAME"
 have=$(window_size "$WIN")
 [ "$have" = 1200x897 ] || fail "Xft.dpi 192 on a 1280x1024 screen: window is $have, not 1200x897"
 echo "PASS: at Xft.dpi 192 on a 1280x1024 screen the window is 1200x897, all of it on the screen"
+
+# A size the launcher did not ask for (a window manager's fullscreen, say):
+# the window is drawn again, never left black, and is as before once its own
+# size comes back.
+stop_launcher
+set_dpi 96
+start_launcher "$GAME"
+"$SCREENSHOT" 1 "$WORK/edition1.png"
+xdotool windowsize "$WIN" 1000 700
+for _ in $(seq 100); do
+  [ "$(window_size "$WIN")" = 1000x700 ] && break
+  sleep 0.05
+done
+sleep 0.3
+import -window "$WIN" -crop 800x598+0+0 +repage "$WORK/resized.png"
+expect_picture "$WORK/edition1.png" "$WORK/resized.png" "at a size it did not ask for"
+xdotool windowsize "$WIN" 800 598
+sleep 0.3
+import -window "$WIN" "$WORK/restored.png"
+expect_picture "$WORK/edition1.png" "$WORK/restored.png" "back at its own size"
+echo "PASS: resized by someone else, the window is drawn again, and as before at its own size"

@@ -183,9 +183,12 @@ void SdlRuntime::handleEvent(const SDL_Event& event) {
       host_.end();
       return;
     case SDL_WINDOWEVENT:
-      // A Wayland window changes size in pixels with the compositor's scale.
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          (wayland_ && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+      // A new size (a window manager's fullscreen; under Wayland also the
+      // compositor's scale) comes with new, blank pixels: all is drawn again.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        dirty_ = true;
+        present();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         present();
       }
       break;
