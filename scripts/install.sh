@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Puts the launcher into a game folder and the desktop's menu, or takes it out:
-#   scripts/install.sh GAME_FOLDER
-#   scripts/install.sh --uninstall GAME_FOLDER
+#   scripts/install.sh [--] GAME_FOLDER
+#   scripts/install.sh --uninstall [--] GAME_FOLDER
 # LAUNCHER=path installs that executable instead of building build/launcher.
 #
 # What an install added is listed in a manifest per game folder under
@@ -13,7 +13,9 @@ set -euo pipefail
 export LC_ALL=C
 unset CDPATH
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Through a symlink too, the repository is the one the script itself lies in.
+self=$(readlink -f -- "${BASH_SOURCE[0]}")
+repo=$(cd "$(dirname -- "$self")/.." && pwd)
 me=${0##*/}
 app=dvremar-launcher
 themes=(dvremar1.mp3 dvremar2.mp3)
@@ -29,7 +31,7 @@ fail() {
 }
 
 usage() {
-  printf 'usage: %s [--uninstall] GAME_FOLDER\n' "$me" >&2
+  printf 'usage: %s [--uninstall] [--] GAME_FOLDER\n' "$me" >&2
   exit 2
 }
 
@@ -55,7 +57,10 @@ created_list=$state/created
 # same folder share one menu entry.
 resolve_game() {
   local p
-  p=$(cd -- "$1" 2>/dev/null && pwd -P && echo .) || fail "cannot enter $(shown "$1")"
+  p=$1
+  # cd takes a folder named - for the previous one.
+  [[ $p == /* ]] || p=./$p
+  p=$(cd -- "$p" 2>/dev/null && pwd -P && echo .) || fail "cannot enter $(shown "$1")"
   # The dot kept command substitution from dropping a newline that ends the name.
   p=${p%.}
   set_game "${p%$'\n'}"
@@ -463,18 +468,22 @@ uninstall_from() {
 
 # ---------------------------------------------------------------- main
 
-case ${1:-} in
-  -h | --help)
-    printf 'usage: %s [--uninstall] GAME_FOLDER\n' "$me"
-    exit 0
-    ;;
-  --uninstall)
-    [ $# -eq 2 ] || usage
-    uninstall_from "$2"
-    ;;
-  -*) usage ;;
-  *)
-    [ $# -eq 1 ] || usage
-    install_into "$1"
-    ;;
-esac
+uninstall=
+while [ $# -gt 0 ]; do
+  case $1 in
+    -h | --help)
+      printf 'usage: %s [--uninstall] [--] GAME_FOLDER\n' "$me"
+      exit 0
+      ;;
+    --uninstall) uninstall=1 ;;
+    --)
+      shift
+      break
+      ;;
+    -*) usage ;;
+    *) break ;;
+  esac
+  shift
+done
+[ $# -eq 1 ] || usage
+if [ -n "$uninstall" ]; then uninstall_from "$1"; else install_into "$1"; fi

@@ -210,6 +210,39 @@ expect_output "removed $entry2" "uninstall after deleting game 2"
 [ "$(snapshot "$DATA")" = "$DATA_WITH_GAME1" ] || fail "the deleted folder's entry is not gone"
 echo "PASS: uninstall of a deleted game folder removes its entry"
 
+# --- How it is called: through a symlink to it, which must not change where
+# it finds its files, and with -- before a folder whose name starts with -.
+mkdir -p "$WORK/bin" "$WORK/links"
+ln -s "$INSTALL" "$WORK/bin/dvremar-install"
+ln -s ../bin/dvremar-install "$WORK/links/install"
+# case | program | folder, relative to $WORK
+call_cases=(
+  "a symlink to the script|$WORK/bin/dvremar-install|Called Game"
+  "a relative symlink to that symlink|$WORK/links/install|Called Game"
+  "-- before a name starting with -|$INSTALL|-Called Game"
+  "-- before the name -|$INSTALL|-"
+  "-- before the name --uninstall|$INSTALL|--uninstall"
+)
+DATA_BEFORE_CALLS=$(snapshot "$DATA")
+for row in "${call_cases[@]}"; do
+  IFS='|' read -r name program folder <<<"$row"
+  mkdir -p "$WORK/$folder"
+  args=("$folder")
+  [[ $folder != -* ]] || args=(-- "$folder")
+  rc=0
+  (cd "$WORK" && "$program" "${args[@]}") >"$WORK/out" 2>"$WORK/err" || rc=$?
+  [ "$rc" -eq 0 ] || fail "$name: install exit status $rc: $(cat "$WORK/err")"
+  grep -qxF "installed $WORK/$folder/launcher" "$WORK/out" || fail "$name: install printed $(cat "$WORK/out")"
+  cmp -s "$WORK/$folder/launcher" "$LAUNCHER" || fail "$name: the installed launcher differs from the build"
+  rc=0
+  (cd "$WORK" && "$program" --uninstall "${args[@]}") >"$WORK/out" 2>"$WORK/err" || rc=$?
+  [ "$rc" -eq 0 ] || fail "$name: uninstall exit status $rc: $(cat "$WORK/err")"
+  [ -z "$(ls -A "$WORK/$folder")" ] || fail "$name: left in the folder: $(ls -A "$WORK/$folder")"
+  [ "$(snapshot "$DATA")" = "$DATA_BEFORE_CALLS" ] || fail "$name: the data tree differs after uninstall"
+  rmdir "$WORK/$folder"
+  echo "PASS: called with $name"
+done
+
 # --- The last uninstall: the folder and the data tree as they were.
 run_install --uninstall "$GAME1" || fail "uninstall from game 1: $(cat "$WORK/err")"
 expect_output "removed $GAME1/launcher
