@@ -93,6 +93,14 @@ makeable_dir() {
   writable_dir "$d"
 }
 
+# Whether folder $1 lies on a file system mounted noexec, where nothing runs.
+mounted_noexec() {
+  local options
+  command -v findmnt >/dev/null || return 1
+  options=$(findmnt -n -o OPTIONS --target "$1" 2>/dev/null) || return 1
+  [[ ,$options, == *,noexec,* ]]
+}
+
 # ---------------------------------------------------------------- the manifest
 
 # Fills ours[relative path]=sha256 and ours_dir from the folder's manifest.
@@ -190,7 +198,9 @@ stage() {
   tmp=$(mktemp -- "${target%/*}/.${target##*/}.XXXXXX")
   staged+=("$tmp")
   if [ "$source" = - ]; then cat >"$tmp"; else cp -- "$source" "$tmp"; fi
-  chmod "$mode" -- "$tmp"
+  # FAT, and exFAT or NTFS mounted without permissions, keep no modes: chmod
+  # fails there or does nothing, and the mount's own modes stand.
+  chmod "$mode" -- "$tmp" 2>/dev/null || true
   REPLY=$tmp
 }
 
@@ -283,6 +293,7 @@ install_into() {
   resolve_game "$1"
   check_nameable
   writable_dir "$game" || fail "$(shown "$game") cannot be written"
+  mounted_noexec "$game" && fail "$(shown "$game") is on a file system mounted noexec: the launcher could not run there"
   read_manifest
 
   local target=$game/launcher
@@ -325,6 +336,8 @@ install_into() {
   # Stage everything, then rename it all into place.
   local moves=() lines=() list
   stage "$launcher_source" "$target" 755
+  # Where the file system decides the modes, only the copy tells whether it can run.
+  [ -x "$REPLY" ] || fail "$(shown "$game"): a program copied there cannot be run, as its file system gives files no execute permission"
   moves+=("$REPLY" "$target")
   if [ -e "$target" ]; then lines+=("replaced $target"); else lines+=("installed $target"); fi
   list="folder=$game"$'\n'"file=$(sha "$launcher_source") launcher"$'\n'

@@ -11,10 +11,12 @@ INSTALL=$REPO/scripts/install.sh
 ASSETS=$REPO/assets
 # shellcheck source=xvfb.sh
 source "$(dirname "$0")/xvfb.sh"
+# shellcheck source=mounts.sh
+source "$(dirname "$0")/mounts.sh"
 export LAUNCHER
 
 LOCKED=
-trap '[ -z "$LOCKED" ] || chattr -i "$LOCKED"; cleanup' EXIT
+trap '[ -z "$LOCKED" ] || chattr -i "$LOCKED"; unmount_all; cleanup' EXIT
 
 export HOME=$WORK/home
 export XDG_DATA_HOME=$WORK/data
@@ -209,6 +211,63 @@ run_install --uninstall "$GAME2" || fail "uninstall after deleting game 2: $(cat
 expect_output "removed $entry2" "uninstall after deleting game 2"
 [ "$(snapshot "$DATA")" = "$DATA_WITH_GAME1" ] || fail "the deleted folder's entry is not gone"
 echo "PASS: uninstall of a deleted game folder removes its entry"
+
+# --- Game folders on the file systems games are kept on. Where modes are
+# refused or ignored the install must work as long as the copy can run; where
+# nothing can run, it must say so in one line and change nothing.
+# case | kind | mount options | words of the refusal, empty where it must install
+fs_cases=(
+  "FAT, where chmod is not implemented|fat||"
+  "exFAT mounted without permissions|exfat||"
+  "NTFS mounted without permissions|ntfs||"
+  "exFAT that shows no file executable|exfat|fmask=0111|cannot be run"
+  "a tmpfs mounted noexec|noexec||noexec"
+)
+for row in "${fs_cases[@]}"; do
+  IFS='|' read -r name kind options words <<<"$row"
+  mnt=$WORK/mnt-$kind-${options//[^a-z0-9]/}
+  # Not in a subshell: unmount_all must learn of the mount.
+  if ! mount_fs "$kind" "$mnt" "$options" >"$WORK/why"; then
+    echo "SKIP: $name: $(cat "$WORK/why")"
+    continue
+  fi
+  game="$mnt/My Game"
+  mkdir -p "$game/Launch_Res"
+  head -c 3000 "$ASSETS/dvremar2.mp3" >"$game/Launch_Res/DVREMAR1.MP3"
+  folder_before=$(snapshot "$game")
+  data_before=$(snapshot "$DATA")
+  if [ -n "$words" ]; then
+    before=$(state_around "$game")
+    rc=0
+    run_install "$game" || rc=$?
+    [ "$rc" -ne 0 ] || fail "$name: exit status 0"
+    [ ! -s "$WORK/out" ] || fail "$name: printed $(cat "$WORK/out")"
+    [ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "$name: expected one line of error, got: $(cat "$WORK/err")"
+    grep -qF -- "$words" "$WORK/err" || fail "$name: error does not say \"$words\": $(cat "$WORK/err")"
+    [ "$(snapshot "$game")" = "$folder_before" ] || fail "$name: the folder changed"
+    [ "$(snapshot "$DATA")" = "$data_before" ] || fail "$name: the data tree changed"
+    # A staged copy that had to be taken away again touched the folder's time.
+    if [ "$kind" = noexec ]; then
+      [ "$(state_around "$game")" = "$before" ] || fail "$name: something changed"
+    fi
+    echo "PASS: $name: $(cat "$WORK/err")"
+    continue
+  fi
+  run_install "$game" || fail "$name: install: $(cat "$WORK/err")"
+  grep -qxF "installed $game/launcher" "$WORK/out" || fail "$name: install printed $(cat "$WORK/out")"
+  cmp -s "$game/launcher" "$LAUNCHER" || fail "$name: the installed launcher differs from the build"
+  cmp -s "$game/Launch_Res/DVREMAR1.MP3" <(head -c 3000 "$ASSETS/dvremar2.mp3") || fail "$name: the game's theme changed"
+  # Run from there, with no display it says so: it ran.
+  rc=0
+  env -u DISPLAY -u WAYLAND_DISPLAY "$game/launcher" >/dev/null 2>"$WORK/run.err" || rc=$?
+  [ "$rc" -eq 1 ] && grep -q "no display" "$WORK/run.err" ||
+    fail "$name: the installed launcher does not run (status $rc): $(cat "$WORK/run.err")"
+  run_install --uninstall "$game" || fail "$name: uninstall: $(cat "$WORK/err")"
+  [ "$(snapshot "$game")" = "$folder_before" ] || fail "$name: the folder differs after uninstall:
+$(diff <(echo "$folder_before") <(snapshot "$game"))"
+  [ "$(snapshot "$DATA")" = "$data_before" ] || fail "$name: the data tree differs after uninstall"
+  echo "PASS: $name: installs a launcher that runs there, and uninstalls"
+done
 
 # --- How it is called: through a symlink to it, which must not change where
 # it finds its files, and with -- before a folder whose name starts with -.
