@@ -185,8 +185,12 @@ make_dirs() {
     [ -n "$d" ] || d=/
   done
   for d in "${todo[@]}"; do
-    mkdir -- "$d"
-    made_dirs+=("$d")
+    # An install beside this one may make it first: then it is not ours.
+    if mkdir -- "$d" 2>/dev/null; then
+      made_dirs+=("$d")
+    elif [ ! -d "$d" ]; then
+      fail "cannot make the folder $(shown "$d")"
+    fi
   done
 }
 
@@ -393,15 +397,16 @@ install_into() {
 
 # ---------------------------------------------------------------- uninstall
 
-# Removes the entries of the shared list, last made first: directories only
-# when empty, a MIME cache only when it lists nothing.
+# Removes the entries of the shared list, each folder's content before the
+# folder: directories only when empty, a MIME cache only when it lists nothing.
+# Installs side by side append to the list in any order, so it is sorted:
+# in reverse byte order every path comes after the paths that extend it.
 remove_created() {
-  local made=() i path
+  local made=() path
   [ -f "$created_list" ] || return 0
-  mapfile -t made <"$created_list"
+  mapfile -t made < <(sort -ru -- "$created_list")
   rm -f -- "$created_list"
-  for ((i = ${#made[@]} - 1; i >= 0; i--)); do
-    path=${made[i]}
+  for path in "${made[@]}"; do
     if [ "${path##*/}" = mimeinfo.cache ]; then
       if [ "$(cat -- "$path" 2>/dev/null)" = "[MIME Cache]" ]; then rm -f -- "$path"; fi
     else

@@ -269,6 +269,59 @@ $(diff <(echo "$folder_before") <(snapshot "$game"))"
   echo "PASS: $name: installs a launcher that runs there, and uninstalls"
 done
 
+# --- Two installs at the same moment into a fresh XDG tree: both must succeed,
+# and the uninstalls must leave the tree as they found it, whichever install
+# made which folder. First in one order forced: install A is held just before
+# it makes the icon theme's folder until install B, started then, is through,
+# so A finds folders below the one it was about to make made by someone else.
+FRESH=$WORK/fresh-home
+fresh_share=$FRESH/.local/share
+mkdir -p "$FRESH" "$WORK/Game A" "$WORK/Game B" "$WORK/hold"
+ln -s "$(dirname "$(realpath "$0")")/held_mkdir.sh" "$WORK/hold/mkdir"
+# Runs the install script with a fresh HOME and no XDG_DATA_HOME.
+fresh_install() {
+  env -u XDG_DATA_HOME HOME="$FRESH" "$INSTALL" "$@"
+}
+fresh_entries() {
+  find "$fresh_share/applications" -name 'dvremar-launcher-*.desktop' 2>/dev/null | sort
+}
+(
+  export HOLD_AT=$fresh_share/icons/hicolor HOLD_DIR=$WORK/hold REAL_MKDIR
+  REAL_MKDIR=$(command -v mkdir)
+  PATH=$WORK/hold:$PATH fresh_install "$WORK/Game A"
+) >"$WORK/a.out" 2>&1 &
+install_a=$!
+for _ in $(seq 200); do
+  [ -e "$WORK/hold/held" ] && break
+  sleep 0.05
+done
+[ -e "$WORK/hold/held" ] || fail "install A never made $fresh_share/icons/hicolor itself: $(cat "$WORK/a.out")"
+fresh_install "$WORK/Game B" >"$WORK/b.out" 2>&1 || fail "install B beside a held install A: $(cat "$WORK/b.out")"
+: >"$WORK/hold/release"
+wait "$install_a" || fail "install A, resumed after install B: $(cat "$WORK/a.out")"
+[ "$(fresh_entries | wc -l)" -eq 2 ] || fail "installs A and B made the entries: $(fresh_entries)"
+fresh_install --uninstall "$WORK/Game A" >"$WORK/out" 2>&1 || fail "uninstall A: $(cat "$WORK/out")"
+[ "$(fresh_entries | wc -l)" -eq 1 ] && [ -f "$fresh_share/icons/hicolor/128x128/apps/dvremar-launcher.png" ] ||
+  fail "uninstalling A took B's entry or the icon: $(find "$FRESH")"
+fresh_install --uninstall "$WORK/Game B" >"$WORK/out" 2>&1 || fail "uninstall B: $(cat "$WORK/out")"
+[ -z "$(ls -A "$FRESH")" ] || fail "the uninstalls left behind: $(find "$FRESH" -mindepth 1)"
+echo "PASS: an install that finds folders made by another beside it succeeds; the uninstalls leave nothing"
+
+# Then as it comes, a few times over.
+for round in 1 2 3 4; do
+  fresh_install "$WORK/Game A" >"$WORK/a.out" 2>&1 &
+  install_a=$!
+  fresh_install "$WORK/Game B" >"$WORK/b.out" 2>&1 || fail "round $round: install B: $(cat "$WORK/b.out")"
+  wait "$install_a" || fail "round $round: install A: $(cat "$WORK/a.out")"
+  order=("Game A" "Game B")
+  [ $((round % 2)) -eq 1 ] || order=("Game B" "Game A")
+  for game in "${order[@]}"; do
+    fresh_install --uninstall "$WORK/$game" >"$WORK/out" 2>&1 || fail "round $round: uninstall $game: $(cat "$WORK/out")"
+  done
+  [ -z "$(ls -A "$FRESH")" ] || fail "round $round: the uninstalls left behind: $(find "$FRESH" -mindepth 1)"
+done
+echo "PASS: two installs at once, four times over: both succeed and the uninstalls leave nothing"
+
 # --- How it is called: through a symlink to it, which must not change where
 # it finds its files, and with -- before a folder whose name starts with -.
 mkdir -p "$WORK/bin" "$WORK/links"
