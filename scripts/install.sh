@@ -168,7 +168,9 @@ game_theme() {
 staged=()
 made_dirs=()
 committed=
+drafts=
 discard_unfinished() {
+  [ -z "$drafts" ] || rm -rf -- "$drafts"
   [ -n "$committed" ] && return
   local i
   for f in "${staged[@]}"; do rm -f -- "$f" 2>/dev/null || rmdir -- "$f" 2>/dev/null || true; done
@@ -252,20 +254,16 @@ Categories=Game;
 EOF
 }
 
-# ---------------------------------------------------------------- menu refresh
+# ---------------------------------------------------------------- icon refresh
 
-# Where the desktop's tools exist, brings their caches up to date. A MIME cache
-# that update-desktop-database makes where there was none is noted, so that
-# the last uninstall can take it away again.
-refresh_menu() {
-  local cache=$apps/mimeinfo.cache had=
-  [ -e "$cache" ] && had=1
-  if command -v update-desktop-database >/dev/null && { [ -n "$had" ] || [ "${1:-}" = install ]; }; then
-    update-desktop-database -q "$apps" 2>/dev/null || true
-    if [ -z "$had" ] && [ -e "$cache" ]; then printf '%s\n' "$cache" >>"$created_list"; fi
-  fi
-  # A user icon cache left stale would hide the icon; none is made where none was.
-  if [ -e "$data/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
+# A user icon cache left stale would hide the icon, and none is to be made
+# where there was none: xdg-icon-resource does just that, and touches the
+# theme's folder so that a running desktop looks at it again. (The entry has
+# no MimeType: the desktop's MIME cache has nothing to learn of it.)
+refresh_icons() {
+  if command -v xdg-icon-resource >/dev/null; then
+    XDG_DATA_HOME=$data xdg-icon-resource forceupdate --mode user --theme hicolor >/dev/null 2>&1 || true
+  elif [ -e "$data/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
     gtk-update-icon-cache -q -t -f "$data/icons/hicolor" 2>/dev/null || true
   fi
 }
@@ -364,20 +362,19 @@ install_into() {
   stage "$repo/assets/icon.png" "$icon" 644
   moves+=("$REPLY" "$icon")
   lines+=("installed $icon")
-  stage - "$entry" 644 < <(desktop_entry)
-  moves+=("$REPLY" "$entry")
-  lines+=("installed $entry")
-  if command -v desktop-file-validate >/dev/null; then
-    # It takes only names ending in .desktop, which the staged one must not
-    # have: the menu would list it.
-    local check
-    check=$(mktemp -d)
-    staged+=("$check/${entry##*/}" "$check")
-    desktop_entry >"$check/${entry##*/}"
-    desktop-file-validate "$check/${entry##*/}" >&2 || fail "the menu entry for $(shown "$game") does not validate"
-    rm -f -- "$check/${entry##*/}"
-    rmdir -- "$check"
+  drafts=$(mktemp -d)
+  local draft=$drafts/${entry##*/}
+  desktop_entry >"$draft"
+  if command -v desktop-file-install >/dev/null; then
+    # It checks the entry and writes it as the menus are to read it; into a
+    # folder of our own, so that it is placed together with the other files.
+    desktop-file-install --dir="$drafts/checked" "$draft" >&2 ||
+      fail "the menu entry for $(shown "$game") does not validate"
+    draft=$drafts/checked/${entry##*/}
   fi
+  lines+=("installed $entry")
+  stage "$draft" "$entry" 644
+  moves+=("$REPLY" "$entry")
   stage - "$manifest" 644 <<<"${list%$'\n'}"
   moves+=("$REPLY" "$manifest")
 
@@ -392,13 +389,12 @@ install_into() {
   committed=1
   printf '%s' "$dirs_list" >>"$created_list"
   printf '%s\n' "${lines[@]}"
-  refresh_menu install
+  refresh_icons
 }
 
 # ---------------------------------------------------------------- uninstall
 
-# Removes the entries of the shared list, each folder's content before the
-# folder: directories only when empty, a MIME cache only when it lists nothing.
+# Removes the folders of the shared list that are empty.
 # Installs side by side append to the list in any order, so it is sorted:
 # in reverse byte order every path comes after the paths that extend it.
 remove_created() {
@@ -406,13 +402,7 @@ remove_created() {
   [ -f "$created_list" ] || return 0
   mapfile -t made < <(sort -ru -- "$created_list")
   rm -f -- "$created_list"
-  for path in "${made[@]}"; do
-    if [ "${path##*/}" = mimeinfo.cache ]; then
-      if [ "$(cat -- "$path" 2>/dev/null)" = "[MIME Cache]" ]; then rm -f -- "$path"; fi
-    else
-      rmdir -- "$path" 2>/dev/null || true
-    fi
-  done
+  for path in "${made[@]}"; do rmdir -- "$path" 2>/dev/null || true; done
 }
 
 uninstall_from() {
@@ -477,11 +467,9 @@ uninstall_from() {
       rm -f -- "$icon"
       echo "removed $icon"
     fi
-    refresh_menu
     remove_created
-  else
-    refresh_menu
   fi
+  refresh_icons
 }
 
 # ---------------------------------------------------------------- main

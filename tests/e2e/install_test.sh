@@ -92,6 +92,11 @@ done
   fail "Path is $(key "$entry1" Path)"
 echo "PASS: the entry validates: $(key "$entry1" Exec)"
 
+# An entry for no file type has nothing to put into the desktop's MIME cache.
+! grep -q '^MimeType=' "$entry1" || fail "the entry has a MimeType"
+[ ! -e "$DATA/applications/mimeinfo.cache" ] || fail "the install made applications/mimeinfo.cache"
+echo "PASS: no MIME cache is made for an entry with no MimeType"
+
 read -r format size alpha < <(identify -format '%m %wx%h %A\n' "$icon")
 [ "$format $size" = "PNG 128x128" ] || fail "icon is $format $size"
 [[ $alpha == [Bb]lend || $alpha == True ]] || fail "icon has no transparency ($alpha)"
@@ -321,6 +326,20 @@ for round in 1 2 3 4; do
   [ -z "$(ls -A "$FRESH")" ] || fail "round $round: the uninstalls left behind: $(find "$FRESH" -mindepth 1)"
 done
 echo "PASS: two installs at once, four times over: both succeed and the uninstalls leave nothing"
+
+# --- An icon cache already in the data tree learns of the icon, and forgets
+# it again at the uninstall.
+CACHED=$WORK/cached
+mkdir -p "$CACHED/icons/hicolor/48x48/apps" "$WORK/Cached Game"
+convert -size 48x48 xc:red "$CACHED/icons/hicolor/48x48/apps/someone-else.png"
+gtk-update-icon-cache -q -t -f "$CACHED/icons/hicolor"
+CACHED_BEFORE=$(snapshot "$CACHED")
+XDG_DATA_HOME=$CACHED run_install "$WORK/Cached Game" || fail "install beside an icon cache: $(cat "$WORK/err")"
+grep -q dvremar-launcher "$CACHED/icons/hicolor/icon-theme.cache" || fail "the icon cache does not list the icon"
+XDG_DATA_HOME=$CACHED run_install --uninstall "$WORK/Cached Game" || fail "uninstall beside an icon cache: $(cat "$WORK/err")"
+[ "$(snapshot "$CACHED")" = "$CACHED_BEFORE" ] || fail "the data tree with the icon cache differs after uninstall:
+$(diff <(echo "$CACHED_BEFORE") <(snapshot "$CACHED"))"
+echo "PASS: an icon cache already there lists the icon while it is installed, and is as it was after"
 
 # --- How it is called: through a symlink to it, which must not change where
 # it finds its files, and with -- before a folder whose name starts with -.
