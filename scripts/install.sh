@@ -5,9 +5,10 @@
 # LAUNCHER=path installs that executable instead of building build/launcher.
 #
 # What an install added is listed in a manifest per game folder under
-# ${XDG_DATA_HOME:-~/.local/share}/dvremar-launcher/, with each file's SHA-256:
-# that is how a later install recognises a launcher of ours it may replace, and
-# how --uninstall removes exactly what was added and nothing of the game's.
+# ${XDG_DATA_HOME:-~/.local/share}/dvremar-launcher/, with each file's SHA-256
+# (the shared icon's in icon.sha256 there): that is how a later install
+# recognises a file of ours it may replace, and how --uninstall removes exactly
+# what was added, nothing of the game's and nothing the player changed since.
 set -euo pipefail
 # Byte-wise string handling and messages, whatever the user's locale.
 export LC_ALL=C
@@ -51,6 +52,9 @@ icon_dir=$data/icons/hicolor/128x128/apps
 icon=$icon_dir/$app.png
 state=$data/$app
 created_list=$state/created
+# The icon is shared by every game folder: the sum of the one installed is
+# kept once for all of them.
+icon_record=$state/icon.sha256
 
 # Sets game to the physical absolute path of folder $1 and the names derived
 # from it; the folder's identity is its physical path, so two names of the
@@ -103,24 +107,40 @@ mounted_noexec() {
 
 # ---------------------------------------------------------------- the manifest
 
-# Fills ours[relative path]=sha256 and ours_dir from the folder's manifest.
+# Fills ours[relative path]=sha256, ours_dir and ours_entry (the menu entry's
+# sum) from the folder's manifest.
 declare -A ours=()
 ours_dir=
+ours_entry=
 read_manifest() {
-  local key value
+  local key value recorded=
   [ -f "$manifest" ] || return 0
   while IFS='=' read -r key value; do
     case $key in
       file) ours[${value#* }]=${value%% *} ;;
       dir) ours_dir=$value ;;
+      entry) ours_entry=$value recorded=1 ;;
     esac
   done <"$manifest"
+  # A manifest from before entries had a sum: the entry was then our own text
+  # as it stands.
+  [ -n "$recorded" ] || ours_entry=$(desktop_entry | sha256sum | cut -d' ' -f1)
+}
+
+# Whether file $1 is a regular file with sum $2.
+has_sum() {
+  [ -n "$2" ] && [ -f "$1" ] && [ ! -L "$1" ] && [ "$(sha "$1")" = "$2" ]
 }
 
 # Whether the file at relative path $1 is still what an install put there.
 is_ours() {
-  local path=$game/$1
-  [ -n "${ours[$1]:-}" ] && [ -f "$path" ] && [ ! -L "$path" ] && [ "$(sha "$path")" = "${ours[$1]}" ]
+  has_sum "$game/$1" "${ours[$1]:-}"
+}
+
+# Prints the sum of the icon as installed; with no record (an install from
+# before there was one), that of our own icon.
+icon_sum() {
+  cat -- "$icon_record" 2>/dev/null || sha "$repo/assets/icon.png"
 }
 
 # Prints the name of the game's theme folder: launch_res, else the first
@@ -359,22 +379,52 @@ install_into() {
   done
   if [ -n "$res_made" ] || [ "$ours_dir" = "$resname" ]; then list+="dir=$resname"$'\n'; fi
 
-  stage "$repo/assets/icon.png" "$icon" 644
-  moves+=("$REPLY" "$icon")
-  lines+=("installed $icon")
-  drafts=$(mktemp -d)
-  local draft=$drafts/${entry##*/}
-  desktop_entry >"$draft"
-  if command -v desktop-file-install >/dev/null; then
-    # It checks the entry and writes it as the menus are to read it; into a
-    # folder of our own, so that it is placed together with the other files.
-    desktop-file-install --dir="$drafts/checked" "$draft" >&2 ||
-      fail "the menu entry for $(shown "$game") does not validate"
-    draft=$drafts/checked/${entry##*/}
+  # An icon or entry the player changed stays as it is.
+  local keep=
+  if [ ! -e "$icon" ] && [ ! -L "$icon" ]; then
+    lines+=("installed $icon")
+  elif has_sum "$icon" "$(icon_sum)"; then
+    lines+=("replaced $icon")
+  else
+    lines+=("kept $icon: it changed since it was installed")
+    keep=1
   fi
-  lines+=("installed $entry")
-  stage "$draft" "$entry" 644
-  moves+=("$REPLY" "$entry")
+  if [ -z "$keep" ]; then
+    # The record goes first: an install beside this one that then finds the
+    # icon knows it for ours.
+    stage - "$icon_record" 644 < <(sha "$repo/assets/icon.png")
+    moves+=("$REPLY" "$icon_record")
+    stage "$repo/assets/icon.png" "$icon" 644
+    moves+=("$REPLY" "$icon")
+  fi
+
+  keep=
+  if [ ! -e "$entry" ] && [ ! -L "$entry" ]; then
+    lines+=("installed $entry")
+  elif has_sum "$entry" "$ours_entry"; then
+    lines+=("replaced $entry")
+  else
+    lines+=("kept $entry: it changed since it was installed")
+    keep=1
+  fi
+  if [ -n "$keep" ]; then
+    # Its sum as installed, so that the uninstall knows it changed too.
+    list+="entry=$ours_entry"$'\n'
+  else
+    drafts=$(mktemp -d)
+    local draft=$drafts/${entry##*/}
+    desktop_entry >"$draft"
+    if command -v desktop-file-install >/dev/null; then
+      # It checks the entry and writes it as the menus are to read it; into a
+      # folder of our own, so that it is placed together with the other files.
+      desktop-file-install --dir="$drafts/checked" "$draft" >&2 ||
+        fail "the menu entry for $(shown "$game") does not validate"
+      draft=$drafts/checked/${entry##*/}
+    fi
+    list+="entry=$(sha "$draft")"$'\n'
+    stage "$draft" "$entry" 644
+    moves+=("$REPLY" "$entry")
+  fi
   stage - "$manifest" 644 <<<"${list%$'\n'}"
   moves+=("$REPLY" "$manifest")
 
@@ -452,9 +502,11 @@ uninstall_from() {
       echo "removed $game/$ours_dir/"
     fi
   fi
-  if [ -e "$entry" ]; then
+  if has_sum "$entry" "$ours_entry"; then
     rm -f -- "$entry"
     echo "removed $entry"
+  elif [ -e "$entry" ] || [ -L "$entry" ]; then
+    echo "kept $entry: it changed since it was installed"
   fi
   rm -f -- "$manifest"
 
@@ -463,10 +515,13 @@ uninstall_from() {
   others=("$state"/*.list)
   shopt -u nullglob
   if [ ${#others[@]} -eq 0 ]; then
-    if [ -e "$icon" ]; then
+    if has_sum "$icon" "$(icon_sum)"; then
       rm -f -- "$icon"
       echo "removed $icon"
+    elif [ -e "$icon" ] || [ -L "$icon" ]; then
+      echo "kept $icon: it changed since it was installed"
     fi
+    rm -f -- "$icon_record"
     remove_created
   fi
   refresh_icons

@@ -136,9 +136,9 @@ entry2=$(entries | grep -vxF "$entry1")
 expect_output "installed $GAME2/launcher
 kept the game's own $GAME2/Launch_Res/DVREMAR1.MP3
 added $GAME2/Launch_Res/dvremar2.mp3
-installed $icon
+replaced $icon
 installed $entry2" "install into game 2"
-echo "PASS: a second folder gets an entry of its own; the game's theme counts under any letter case"
+echo "PASS: a second folder gets an entry of its own and replaces the shared icon; the game's theme counts under any letter case"
 
 # Installing again over our own launcher replaces it.
 run_install "$GAME2" || fail "second install into game 2: $(cat "$WORK/err")"
@@ -340,6 +340,63 @@ XDG_DATA_HOME=$CACHED run_install --uninstall "$WORK/Cached Game" || fail "unins
 [ "$(snapshot "$CACHED")" = "$CACHED_BEFORE" ] || fail "the data tree with the icon cache differs after uninstall:
 $(diff <(echo "$CACHED_BEFORE") <(snapshot "$CACHED"))"
 echo "PASS: an icon cache already there lists the icon while it is installed, and is as it was after"
+
+# --- A menu entry or icon the player changed is theirs: neither an uninstall
+# nor a reinstall takes it, and both say so; a reinstall says what it
+# replaces. Each case in a data tree of its own, so that the icon's is the
+# last uninstall.
+CHANGED_GAME="$WORK/Changed Game"
+mkdir -p "$CHANGED_GAME"
+convert -size 128x128 xc:blue "$WORK/players-icon.png"
+# case | what the player does | then the script's arguments | lines it must print, split by ;
+changed_cases=(
+  "an edited entry at the uninstall|edit entry|--uninstall|kept ENTRY: it changed since it was installed"
+  "an icon replaced, at the last uninstall|replace icon|--uninstall|kept ICON: it changed since it was installed"
+  "an edited entry at a reinstall|edit entry||kept ENTRY: it changed since it was installed"
+  "an icon replaced, at a reinstall|replace icon||kept ICON: it changed since it was installed"
+  "nothing changed, at a reinstall|nothing||replaced ICON;replaced ENTRY"
+  "an entry installed before entries had a sum|make it an older install|--uninstall|removed ENTRY"
+)
+for i in "${!changed_cases[@]}"; do
+  IFS="|" read -r name change action expected <<<"${changed_cases[i]}"
+  tree=$WORK/changed-$i
+  XDG_DATA_HOME=$tree run_install "$CHANGED_GAME" || fail "$name: install: $(cat "$WORK/err")"
+  centry=$(find "$tree/applications" -name 'dvremar-launcher-*.desktop')
+  cicon=$tree/icons/hicolor/128x128/apps/dvremar-launcher.png
+  changed_file=
+  case $change in
+    "edit entry")
+      echo "X-Players-Note=mine" >>"$centry"
+      changed_file=$centry ;;
+    "replace icon")
+      cp "$WORK/players-icon.png" "$cicon"
+      changed_file=$cicon ;;
+    "make it an older install")
+      # Such an install noted no sum and wrote our text as it was.
+      sed -i '/^entry=/d' "$tree"/dvremar-launcher/*.list
+      sed -i '/^X-Desktop-File-Install-Version=/d' "$centry" ;;
+  esac
+  [ -z "$changed_file" ] || cp "$changed_file" "$WORK/as-the-player-left-it"
+  args=()
+  [ -z "$action" ] || args=("$action")
+  XDG_DATA_HOME=$tree run_install "${args[@]}" "$CHANGED_GAME" || fail "$name: $action: $(cat "$WORK/err")"
+  expected=${expected//ENTRY/$centry}
+  expected=${expected//ICON/$cicon}
+  IFS=";" read -r -a expected_lines <<<"$expected"
+  for line in "${expected_lines[@]}"; do
+    grep -qxF "$line" "$WORK/out" || fail "$name: does not say \"$line\": $(cat "$WORK/out")"
+  done
+  if [ -n "$changed_file" ]; then
+    cmp -s "$changed_file" "$WORK/as-the-player-left-it" || fail "$name: the player's file changed"
+  fi
+  # A kept file is still taken for changed by the uninstall after it.
+  [ "$action" = --uninstall ] ||
+    XDG_DATA_HOME=$tree run_install --uninstall "$CHANGED_GAME" || fail "$name: uninstall: $(cat "$WORK/err")"
+  [ -z "$(ls -A "$CHANGED_GAME")" ] || fail "$name: the uninstall left in the game folder: $(ls -A "$CHANGED_GAME")"
+  left=$([ ! -e "$tree" ] || find "$tree" -type f)
+  [ "$left" = "$changed_file" ] || fail "$name: the uninstall left $left, expected ${changed_file:-nothing}"
+  echo "PASS: $name: ${expected_lines[*]}"
+done
 
 # --- How it is called: through a symlink to it, which must not change where
 # it finds its files, and with -- before a folder whose name starts with -.
