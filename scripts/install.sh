@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Puts the launcher into a game folder and the desktop's menu, or takes it out:
-#   scripts/install.sh GAME_FOLDER
-#   scripts/install.sh --uninstall GAME_FOLDER
+#   scripts/install.sh [--] GAME_FOLDER
+#   scripts/install.sh --uninstall [--] GAME_FOLDER
 # LAUNCHER=path installs that executable instead of building build/launcher.
 #
 # What an install added is listed in a manifest per game folder under
-# ${XDG_DATA_HOME:-~/.local/share}/dvremar-launcher/, with each file's SHA-256:
-# that is how a later install recognises a launcher of ours it may replace, and
-# how --uninstall removes exactly what was added and nothing of the game's.
+# ${XDG_DATA_HOME:-~/.local/share}/dvremar-launcher/, with each file's SHA-256
+# (the shared icon's in icon.sha256 there): that is how a later install
+# recognises a file of ours it may replace, and how --uninstall removes exactly
+# what was added, nothing of the game's and nothing the player changed since.
 set -euo pipefail
 # Byte-wise string handling and messages, whatever the user's locale.
 export LC_ALL=C
 unset CDPATH
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Through a symlink too, the repository is the one the script itself lies in.
+self=$(readlink -f -- "${BASH_SOURCE[0]}")
+repo=$(cd "$(dirname -- "$self")/.." && pwd)
 me=${0##*/}
 app=dvremar-launcher
 themes=(dvremar1.mp3 dvremar2.mp3)
@@ -29,7 +32,7 @@ fail() {
 }
 
 usage() {
-  printf 'usage: %s [--uninstall] GAME_FOLDER\n' "$me" >&2
+  printf 'usage: %s [--uninstall] [--] GAME_FOLDER\n' "$me" >&2
   exit 2
 }
 
@@ -49,13 +52,19 @@ icon_dir=$data/icons/hicolor/128x128/apps
 icon=$icon_dir/$app.png
 state=$data/$app
 created_list=$state/created
+# The icon is shared by every game folder: the sum of the one installed is
+# kept once for all of them.
+icon_record=$state/icon.sha256
 
 # Sets game to the physical absolute path of folder $1 and the names derived
 # from it; the folder's identity is its physical path, so two names of the
 # same folder share one menu entry.
 resolve_game() {
   local p
-  p=$(cd -- "$1" 2>/dev/null && pwd -P && echo .) || fail "cannot enter $(shown "$1")"
+  p=$1
+  # cd takes a folder named - for the previous one.
+  [[ $p == /* ]] || p=./$p
+  p=$(cd -- "$p" 2>/dev/null && pwd -P && echo .) || fail "cannot enter $(shown "$1")"
   # The dot kept command substitution from dropping a newline that ends the name.
   p=${p%.}
   set_game "${p%$'\n'}"
@@ -88,26 +97,50 @@ makeable_dir() {
   writable_dir "$d"
 }
 
+# Whether folder $1 lies on a file system mounted noexec, where nothing runs.
+mounted_noexec() {
+  local options
+  command -v findmnt >/dev/null || return 1
+  options=$(findmnt -n -o OPTIONS --target "$1" 2>/dev/null) || return 1
+  [[ ,$options, == *,noexec,* ]]
+}
+
 # ---------------------------------------------------------------- the manifest
 
-# Fills ours[relative path]=sha256 and ours_dir from the folder's manifest.
+# Fills ours[relative path]=sha256, ours_dir and ours_entry (the menu entry's
+# sum) from the folder's manifest.
 declare -A ours=()
 ours_dir=
+ours_entry=
 read_manifest() {
-  local key value
+  local key value recorded=
   [ -f "$manifest" ] || return 0
   while IFS='=' read -r key value; do
     case $key in
       file) ours[${value#* }]=${value%% *} ;;
       dir) ours_dir=$value ;;
+      entry) ours_entry=$value recorded=1 ;;
     esac
   done <"$manifest"
+  # A manifest from before entries had a sum: the entry was then our own text
+  # as it stands.
+  [ -n "$recorded" ] || ours_entry=$(desktop_entry | sha256sum | cut -d' ' -f1)
+}
+
+# Whether file $1 is a regular file with sum $2.
+has_sum() {
+  [ -n "$2" ] && [ -f "$1" ] && [ ! -L "$1" ] && [ "$(sha "$1")" = "$2" ]
 }
 
 # Whether the file at relative path $1 is still what an install put there.
 is_ours() {
-  local path=$game/$1
-  [ -n "${ours[$1]:-}" ] && [ -f "$path" ] && [ ! -L "$path" ] && [ "$(sha "$path")" = "${ours[$1]}" ]
+  has_sum "$game/$1" "${ours[$1]:-}"
+}
+
+# Prints the sum of the icon as installed; with no record (an install from
+# before there was one), that of our own icon.
+icon_sum() {
+  cat -- "$icon_record" 2>/dev/null || sha "$repo/assets/icon.png"
 }
 
 # Prints the name of the game's theme folder: launch_res, else the first
@@ -155,7 +188,9 @@ game_theme() {
 staged=()
 made_dirs=()
 committed=
+drafts=
 discard_unfinished() {
+  [ -z "$drafts" ] || rm -rf -- "$drafts"
   [ -n "$committed" ] && return
   local i
   for f in "${staged[@]}"; do rm -f -- "$f" 2>/dev/null || rmdir -- "$f" 2>/dev/null || true; done
@@ -172,8 +207,12 @@ make_dirs() {
     [ -n "$d" ] || d=/
   done
   for d in "${todo[@]}"; do
-    mkdir -- "$d"
-    made_dirs+=("$d")
+    # An install beside this one may make it first: then it is not ours.
+    if mkdir -- "$d" 2>/dev/null; then
+      made_dirs+=("$d")
+    elif [ ! -d "$d" ]; then
+      fail "cannot make the folder $(shown "$d")"
+    fi
   done
 }
 
@@ -185,7 +224,9 @@ stage() {
   tmp=$(mktemp -- "${target%/*}/.${target##*/}.XXXXXX")
   staged+=("$tmp")
   if [ "$source" = - ]; then cat >"$tmp"; else cp -- "$source" "$tmp"; fi
-  chmod "$mode" -- "$tmp"
+  # FAT, and exFAT or NTFS mounted without permissions, keep no modes: chmod
+  # fails there or does nothing, and the mount's own modes stand.
+  chmod "$mode" -- "$tmp" 2>/dev/null || true
   REPLY=$tmp
 }
 
@@ -233,20 +274,16 @@ Categories=Game;
 EOF
 }
 
-# ---------------------------------------------------------------- menu refresh
+# ---------------------------------------------------------------- icon refresh
 
-# Where the desktop's tools exist, brings their caches up to date. A MIME cache
-# that update-desktop-database makes where there was none is noted, so that
-# the last uninstall can take it away again.
-refresh_menu() {
-  local cache=$apps/mimeinfo.cache had=
-  [ -e "$cache" ] && had=1
-  if command -v update-desktop-database >/dev/null && { [ -n "$had" ] || [ "${1:-}" = install ]; }; then
-    update-desktop-database -q "$apps" 2>/dev/null || true
-    if [ -z "$had" ] && [ -e "$cache" ]; then printf '%s\n' "$cache" >>"$created_list"; fi
-  fi
-  # A user icon cache left stale would hide the icon; none is made where none was.
-  if [ -e "$data/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
+# A user icon cache left stale would hide the icon, and none is to be made
+# where there was none: xdg-icon-resource does just that, and touches the
+# theme's folder so that a running desktop looks at it again. (The entry has
+# no MimeType: the desktop's MIME cache has nothing to learn of it.)
+refresh_icons() {
+  if command -v xdg-icon-resource >/dev/null; then
+    XDG_DATA_HOME=$data xdg-icon-resource forceupdate --mode user --theme hicolor >/dev/null 2>&1 || true
+  elif [ -e "$data/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
     gtk-update-icon-cache -q -t -f "$data/icons/hicolor" 2>/dev/null || true
   fi
 }
@@ -278,6 +315,7 @@ install_into() {
   resolve_game "$1"
   check_nameable
   writable_dir "$game" || fail "$(shown "$game") cannot be written"
+  mounted_noexec "$game" && fail "$(shown "$game") is on a file system mounted noexec: the launcher could not run there"
   read_manifest
 
   local target=$game/launcher
@@ -320,6 +358,8 @@ install_into() {
   # Stage everything, then rename it all into place.
   local moves=() lines=() list
   stage "$launcher_source" "$target" 755
+  # Where the file system decides the modes, only the copy tells whether it can run.
+  [ -x "$REPLY" ] || fail "$(shown "$game"): a program copied there cannot be run, as its file system gives files no execute permission"
   moves+=("$REPLY" "$target")
   if [ -e "$target" ]; then lines+=("replaced $target"); else lines+=("installed $target"); fi
   list="folder=$game"$'\n'"file=$(sha "$launcher_source") launcher"$'\n'
@@ -339,22 +379,51 @@ install_into() {
   done
   if [ -n "$res_made" ] || [ "$ours_dir" = "$resname" ]; then list+="dir=$resname"$'\n'; fi
 
-  stage "$repo/assets/icon.png" "$icon" 644
-  moves+=("$REPLY" "$icon")
-  lines+=("installed $icon")
-  stage - "$entry" 644 < <(desktop_entry)
-  moves+=("$REPLY" "$entry")
-  lines+=("installed $entry")
-  if command -v desktop-file-validate >/dev/null; then
-    # It takes only names ending in .desktop, which the staged one must not
-    # have: the menu would list it.
-    local check
-    check=$(mktemp -d)
-    staged+=("$check/${entry##*/}" "$check")
-    desktop_entry >"$check/${entry##*/}"
-    desktop-file-validate "$check/${entry##*/}" >&2 || fail "the menu entry for $(shown "$game") does not validate"
-    rm -f -- "$check/${entry##*/}"
-    rmdir -- "$check"
+  # An icon or entry the player changed stays as it is.
+  local keep=
+  if [ ! -e "$icon" ] && [ ! -L "$icon" ]; then
+    lines+=("installed $icon")
+  elif has_sum "$icon" "$(icon_sum)"; then
+    lines+=("replaced $icon")
+  else
+    lines+=("kept $icon: it changed since it was installed")
+    keep=1
+  fi
+  if [ -z "$keep" ]; then
+    # The record goes first: an install beside this one that then finds the
+    # icon knows it for ours.
+    stage - "$icon_record" 644 < <(sha "$repo/assets/icon.png")
+    moves+=("$REPLY" "$icon_record")
+    stage "$repo/assets/icon.png" "$icon" 644
+    moves+=("$REPLY" "$icon")
+  fi
+
+  keep=
+  if [ ! -e "$entry" ] && [ ! -L "$entry" ]; then
+    lines+=("installed $entry")
+  elif has_sum "$entry" "$ours_entry"; then
+    lines+=("replaced $entry")
+  else
+    lines+=("kept $entry: it changed since it was installed")
+    keep=1
+  fi
+  if [ -n "$keep" ]; then
+    # Its sum as installed, so that the uninstall knows it changed too.
+    list+="entry=$ours_entry"$'\n'
+  else
+    drafts=$(mktemp -d)
+    local draft=$drafts/${entry##*/}
+    desktop_entry >"$draft"
+    if command -v desktop-file-install >/dev/null; then
+      # It checks the entry and writes it as the menus are to read it; into a
+      # folder of our own, so that it is placed together with the other files.
+      desktop-file-install --dir="$drafts/checked" "$draft" >&2 ||
+        fail "the menu entry for $(shown "$game") does not validate"
+      draft=$drafts/checked/${entry##*/}
+    fi
+    list+="entry=$(sha "$draft")"$'\n'
+    stage "$draft" "$entry" 644
+    moves+=("$REPLY" "$entry")
   fi
   stage - "$manifest" 644 <<<"${list%$'\n'}"
   moves+=("$REPLY" "$manifest")
@@ -370,26 +439,20 @@ install_into() {
   committed=1
   printf '%s' "$dirs_list" >>"$created_list"
   printf '%s\n' "${lines[@]}"
-  refresh_menu install
+  refresh_icons
 }
 
 # ---------------------------------------------------------------- uninstall
 
-# Removes the entries of the shared list, last made first: directories only
-# when empty, a MIME cache only when it lists nothing.
+# Removes the folders of the shared list that are empty.
+# Installs side by side append to the list in any order, so it is sorted:
+# in reverse byte order every path comes after the paths that extend it.
 remove_created() {
-  local made=() i path
+  local made=() path
   [ -f "$created_list" ] || return 0
-  mapfile -t made <"$created_list"
+  mapfile -t made < <(sort -ru -- "$created_list")
   rm -f -- "$created_list"
-  for ((i = ${#made[@]} - 1; i >= 0; i--)); do
-    path=${made[i]}
-    if [ "${path##*/}" = mimeinfo.cache ]; then
-      if [ "$(cat -- "$path" 2>/dev/null)" = "[MIME Cache]" ]; then rm -f -- "$path"; fi
-    else
-      rmdir -- "$path" 2>/dev/null || true
-    fi
-  done
+  for path in "${made[@]}"; do rmdir -- "$path" 2>/dev/null || true; done
 }
 
 uninstall_from() {
@@ -439,9 +502,11 @@ uninstall_from() {
       echo "removed $game/$ours_dir/"
     fi
   fi
-  if [ -e "$entry" ]; then
+  if has_sum "$entry" "$ours_entry"; then
     rm -f -- "$entry"
     echo "removed $entry"
+  elif [ -e "$entry" ] || [ -L "$entry" ]; then
+    echo "kept $entry: it changed since it was installed"
   fi
   rm -f -- "$manifest"
 
@@ -450,31 +515,36 @@ uninstall_from() {
   others=("$state"/*.list)
   shopt -u nullglob
   if [ ${#others[@]} -eq 0 ]; then
-    if [ -e "$icon" ]; then
+    if has_sum "$icon" "$(icon_sum)"; then
       rm -f -- "$icon"
       echo "removed $icon"
+    elif [ -e "$icon" ] || [ -L "$icon" ]; then
+      echo "kept $icon: it changed since it was installed"
     fi
-    refresh_menu
+    rm -f -- "$icon_record"
     remove_created
-  else
-    refresh_menu
   fi
+  refresh_icons
 }
 
 # ---------------------------------------------------------------- main
 
-case ${1:-} in
-  -h | --help)
-    printf 'usage: %s [--uninstall] GAME_FOLDER\n' "$me"
-    exit 0
-    ;;
-  --uninstall)
-    [ $# -eq 2 ] || usage
-    uninstall_from "$2"
-    ;;
-  -*) usage ;;
-  *)
-    [ $# -eq 1 ] || usage
-    install_into "$1"
-    ;;
-esac
+uninstall=
+while [ $# -gt 0 ]; do
+  case $1 in
+    -h | --help)
+      printf 'usage: %s [--uninstall] [--] GAME_FOLDER\n' "$me"
+      exit 0
+      ;;
+    --uninstall) uninstall=1 ;;
+    --)
+      shift
+      break
+      ;;
+    -*) usage ;;
+    *) break ;;
+  esac
+  shift
+done
+[ $# -eq 1 ] || usage
+if [ -n "$uninstall" ]; then uninstall_from "$1"; else install_into "$1"; fi

@@ -14,6 +14,7 @@ packages=(
   libgtest-dev xvfb x11-utils x11-xserver-utils xdotool xfonts-base strace
   sway grim jq imagemagick
   desktop-file-utils libglib2.0-bin e2fsprogs
+  dosfstools fusefat exfatprogs exfat-fuse ntfs-3g xdg-utils gtk-update-icon-cache
 )
 [ "$preset" = bench ] && packages+=(libbenchmark-dev feh time sox lame libx11-dev libxtst-dev libxdamage-dev)
 # GCC's ThreadSanitizer run-time library.
