@@ -2,19 +2,17 @@
 
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "base/failure.h"
+#include "os/posix/child_reaper.h"
 #include "os/posix/environment.h"
 #include "os/posix/files.h"
 
@@ -58,16 +56,6 @@ std::optional<fs::path> findWine() {
   return std::nullopt;
 }
 
-// Waits for one started child in the background, so that it leaves no zombie.
-// Only our own children are reaped: other parts of the process (a message
-// box, say) wait for theirs themselves.
-void reapWhenDone(pid_t child) {
-  std::thread([child] {
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-}
-
 pid_t spawnDetached(const std::vector<std::string>& argv) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -92,6 +80,8 @@ pid_t spawnDetached(const std::vector<std::string>& argv) {
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
+  // Ended children nobody waited for still hold a task each: free them first.
+  reapUnwatched();
   pid_t child = 0;
   const int error = ::posix_spawn(&child, args[0], &actions, &attributes, args.data(),
                                   const_cast<char* const*>(playerEnvironment()));
