@@ -67,7 +67,7 @@ echo "PASS: a started program holds descriptors 0, 1 and 2 only"
 ignored=$(sed -n 2p "$WORK/probe.out")
 [ "$ignored" = ignored ] || fail "started program starts with signals ignored: [$ignored]"
 echo "PASS: a started program starts with no signal ignored"
-tail -n +3 "$WORK/probe.out" | sort | diff "$WORK/launcher.env" - >&2 ||
+tail -n +4 "$WORK/probe.out" | sort | diff "$WORK/launcher.env" - >&2 ||
   fail "started program's environment differs from the launcher's (above)"
 echo "PASS: a started program gets the environment the launcher was started with"
 click exit

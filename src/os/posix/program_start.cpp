@@ -1,5 +1,6 @@
 #include "os/posix/program_start.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,10 +72,14 @@ pid_t spawnDetached(const std::vector<std::string>& argv) {
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   // Exactly the standard descriptors: the launcher's fonts, theme and audio
-  // output are none of the program's business.
+  // output are none of the program's business. Its input is /dev/null, as
+  // for a program started from a desktop: the terminal the launcher may have
+  // been started from is not the program's to read. Its output goes where
+  // the launcher's does.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
