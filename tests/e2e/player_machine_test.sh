@@ -73,6 +73,36 @@ echo "PASS: a started program gets the environment the launcher was started with
 click exit
 expect_exit_0 "Exit after the probe"
 
+# --- Started with descriptors 0, 1 and 2 closed (launcher <&- >&- 2>&-):
+# the launcher puts /dev/null there before the display connection, a font or
+# the theme can take them, so that no library message lands in the X
+# connection and no started program gets a font file for its output.
+GAME=$WORK/closed-stdio
+make_game_folder "$GAME"
+cp "$CHILD_PROBE" "$GAME/dvconfig.exe"
+make_stub "$GAME/dvupdate.exe"
+: >"$RECORD"
+# shellcheck disable=SC2016 # the inner shell expands "$@"
+LAUNCH_WITH=(sh -c 'exec "$@" <&- >&- 2>&-' closed)
+start_launcher "$GAME" CHILD_PROBE_OUT="$WORK/closed.out"
+LAUNCH_WITH=()
+# What descriptors 0, 1 and 2 of process $1 are.
+standard_descriptors() {
+  local fd
+  for fd in 0 1 2; do readlink "/proc/$1/fd/$fd" || echo closed; done | paste -sd ' '
+}
+own=$(standard_descriptors "$LAUNCHER_PID")
+[ "$own" = "/dev/null /dev/null /dev/null" ] || fail "started with 0-2 closed, the launcher holds [$own] there"
+click configure
+wait_for_file "$WORK/closed.out" || fail "with 0-2 closed, the probe never ran"
+stdio=$(sed -n 3p "$WORK/closed.out")
+[ "$stdio" = "stdio /dev/null /dev/null /dev/null" ] ||
+  fail "with the launcher's 0-2 closed, the started program got [$stdio]"
+expect_serving "started with 0-2 closed" 1
+click exit
+expect_exit_0 "Exit when started with 0-2 closed"
+echo "PASS: started with descriptors 0-2 closed, the launcher and the programs it starts hold /dev/null there"
+
 # --- A task limit (RLIMIT_NPROC) that leaves room for a started program but
 # not for a thread to wait for it: the program runs, the launcher stays, and
 # the program is reaped at the next start, which it would otherwise block.
