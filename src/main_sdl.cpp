@@ -9,8 +9,11 @@
 #include "launcher/o_dark_design.h"
 #include "os/posix/environment.h"
 #include "os/posix/signals.h"
+#include "os/posix/standard_descriptors.h"
 
 int main() {
+  // Before anything takes descriptor 0, 1 or 2 for a file of its own.
+  os::openClosedStandardDescriptors();
   // While the process has one thread.
   os::ignoreBrokenPipes();
   os::endOnTerminationSignals();

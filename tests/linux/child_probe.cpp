@@ -2,8 +2,11 @@
 // named by CHILD_PROBE_OUT, then ends.
 //   fds 0 1 2          its open descriptors
 //   ignored 13         the signals it starts with ignored
+//   stdio /dev/null /dev/pts/0 pipe:[123]
+//                      what its descriptors 0, 1 and 2 are ("closed" for none)
 //   NAME=VALUE ...     its environment, one entry a line
 #include <dirent.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -31,11 +34,17 @@ int main() {
       ignored.append(" ").append(std::to_string(signal));
     }
   }
+  std::string stdio = "stdio";
+  for (const char* fd : {"/proc/self/fd/0", "/proc/self/fd/1", "/proc/self/fd/2"}) {
+    char target[4096];
+    const ssize_t length = ::readlink(fd, target, sizeof target);
+    stdio.append(" ").append(length < 0 ? std::string("closed") : std::string(target, length));
+  }
   // Written whole at the end, so that a reader never sees half of it.
   const std::string partial = std::string(out) + ".part";
   {
     std::ofstream record(partial);
-    record << fds << '\n' << ignored << '\n';
+    record << fds << '\n' << ignored << '\n' << stdio << '\n';
     for (char** entry = environ; *entry; ++entry) record << *entry << '\n';
   }
   return std::rename(partial.c_str(), out) == 0 ? 0 : 2;

@@ -137,11 +137,12 @@ TEST_F(ProgramStartTest, AFinishedProgramLeavesNoZombie) {
   EXPECT_FALSE(fs::exists(proc)) << "the finished program was never reaped";
 }
 
-// What the stand-in program reported: its descriptors, ignored signals and
-// environment, once it has written them.
+// What the stand-in program reported: its descriptors, ignored signals, what
+// its standard descriptors are and its environment, once it has written them.
 struct ProbeReport {
   std::string fds;
   std::string ignored;
+  std::string stdio;
   std::multiset<std::string> environment;
 };
 
@@ -154,6 +155,7 @@ ProbeReport readProbe(const fs::path& out) {
   std::ifstream in(out);
   std::getline(in, report.fds);
   std::getline(in, report.ignored);
+  std::getline(in, report.stdio);
   for (std::string line; std::getline(in, line);) report.environment.insert(line);
   return report;
 }
@@ -189,6 +191,42 @@ TEST_F(ChildProbeTest, StartedProgramHoldsOnlyTheStandardDescriptors) {
   ASSERT_EQ(::pipe(pipe), 0);
   EXPECT_EQ(startProbe().fds, "fds 0 1 2");
   for (int fd : {file, pipe[0], pipe[1]}) ::close(fd);
+}
+
+// Puts `file` in place of standard descriptor `fd` for the lifetime of the
+// object, then the one that was there.
+class ScopedStandardDescriptor {
+ public:
+  ScopedStandardDescriptor(int fd, int file) : fd_(fd), saved_(::dup(fd)) { ::dup2(file, fd); }
+  ~ScopedStandardDescriptor() {
+    ::dup2(saved_, fd_);
+    ::close(saved_);
+  }
+  ScopedStandardDescriptor(const ScopedStandardDescriptor&) = delete;
+  ScopedStandardDescriptor& operator=(const ScopedStandardDescriptor&) = delete;
+
+ private:
+  int fd_;
+  int saved_;
+};
+
+// A started program must not read the terminal the launcher was started
+// from (here a pipe stands in for it): its input is /dev/null, as for a
+// program started from a desktop. What it writes goes where the launcher's
+// own output goes.
+TEST_F(ChildProbeTest, StartedProgramReadsNullAndWritesWhereTheLauncherDoes) {
+  int terminal[2];
+  ASSERT_EQ(::pipe(terminal), 0);
+  const fs::path out = game_ / "out", err = game_ / "err";
+  const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT, 0600);
+  const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT, 0600);
+  std::string stdio;
+  {
+    ScopedStandardDescriptor in(0, terminal[0]), output(1, outFile), error(2, errFile);
+    stdio = startProbe().stdio;
+  }
+  for (int fd : {terminal[0], terminal[1], outFile, errFile}) ::close(fd);
+  EXPECT_EQ(stdio, "stdio /dev/null " + out.string() + " " + err.string());
 }
 
 // The launcher ignores SIGPIPE; a started program must not inherit that.

@@ -63,11 +63,12 @@ std::vector<std::vector<std::string>> readRecord(const fs::path& record) {
   return lines;
 }
 
-// Starts `commandLine` with the stand-in's record set to `record` and waits
-// for the started program to end.
-void startAndWait(const std::string& commandLine, const fs::path& record) {
+// Starts `commandLine` for a launcher in `launcherFolder`, with the
+// stand-in's record set to `record`, and waits for the started program to end.
+void startAndWait(const std::string& commandLine, const fs::path& record,
+                  const fs::path& launcherFolder = testProgramFolder()) {
   SetEnvironmentVariableW(L"STAND_IN_RECORD", record.wstring().c_str());
-  const auto id = os::startProgram(commandLine, 2);
+  const auto id = os::startProgram(commandLine, 2, os::toUtf8(launcherFolder.wstring()));
   if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id))) {
     EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
     CloseHandle(process);
@@ -111,6 +112,88 @@ TEST(LauncherDirectory, HoldsAnyLettersInUtf8) {
   EXPECT_EQ(lines[0][2], os::toUtf8(folder.path().wstring()));
 }
 
+TEST(ExtendedLengthPath, PrefixesOnlyFullPathsOfMaxPathOrMore) {
+  const std::wstring deep = L"\\Games\\" + std::wstring(MAX_PATH, L'x');
+  const struct {
+    std::wstring path;
+    std::wstring extended;
+  } cases[] = {
+      {L"C:\\Games\\DvRemAR\\dvconfig.exe", L"C:\\Games\\DvRemAR\\dvconfig.exe"},
+      {L"C:" + deep, L"\\\\?\\C:" + deep},
+      {L"C:/Games/" + std::wstring(MAX_PATH, L'x'), L"\\\\?\\C:" + deep},
+      {L"\\\\server\\share" + deep, L"\\\\?\\UNC\\server\\share" + deep},
+      {L"\\\\?\\C:" + deep, L"\\\\?\\C:" + deep},
+      {L"Games" + deep, L"Games" + deep},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os::extendedLengthPath(c.path), c.extended) << c.path;
+}
+
+// A folder whose path is longer than MAX_PATH below `parent`, made and
+// removed through the "\\?\" form, as std::filesystem cannot.
+class LongFolder {
+ public:
+  explicit LongFolder(const fs::path& parent) {
+    fs::path path = parent;
+    while (path.native().size() <= MAX_PATH) {
+      path /= std::wstring(60, L'x') + std::to_wstring(folders_.size());
+      folders_.push_back(os::extendedLengthPath(path.native()));
+      CreateDirectoryW(folders_.back().c_str(), nullptr);
+    }
+    path_ = path;
+  }
+  ~LongFolder() {
+    for (const auto& file : files_) DeleteFileW(file.c_str());
+    for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
+      RemoveDirectoryW(folder->c_str());
+    }
+  }
+  LongFolder(const LongFolder&) = delete;
+  LongFolder& operator=(const LongFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+  void add(const std::wstring& name, bool folder = false) {
+    const std::wstring path = os::extendedLengthPath((path_ / name).native());
+    if (folder) {
+      CreateDirectoryW(path.c_str(), nullptr);
+      folders_.push_back(path);
+    } else {
+      files_.push_back(path);
+      HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      CloseHandle(file);
+    }
+  }
+
+ private:
+  fs::path path_;
+  std::vector<std::wstring> folders_;
+  std::vector<std::wstring> files_;
+};
+
+// Where Windows' search misses a program beside a launcher deep in the
+// folders, the launcher looks there itself.
+TEST(FindFileIn, FindsFilesOnlyAtAnyDepth) {
+  TempFolder folder(L"find");
+  touch(folder.path() / L"dvconfig.exe");
+  fs::create_directory(folder.path() / L"dvupdate.exe");
+  LongFolder deep(folder.path());
+  deep.add(L"dvconfig.exe");
+  deep.add(L"dvupdate.exe", true);
+  const auto in = [](const fs::path& dir, const wchar_t* name) {
+    return os::findFileIn(dir.native(), name);
+  };
+
+  EXPECT_EQ(in(folder.path(), L"dvconfig.exe"), (folder.path() / L"dvconfig.exe").native());
+  EXPECT_EQ(in(folder.path(), L"DVCONFIG.EXE"), (folder.path() / L"DVCONFIG.EXE").native())
+      << "letter case aside, as Windows' search";
+  EXPECT_EQ(in(deep.path(), L"dvconfig.exe"),
+            L"\\\\?\\" + (deep.path() / L"dvconfig.exe").native());
+  for (const fs::path& dir : {folder.path(), deep.path()}) {
+    EXPECT_EQ(in(dir, L"dvupdate.exe"), std::nullopt) << "a folder";
+    EXPECT_EQ(in(dir, L"dvremar.exe"), std::nullopt) << "absent";
+  }
+}
+
 TEST(ProbeFile, OpensOnlyAReadableFileInTheWorkingDirectory) {
   TempFolder folder(kUnusualName);
   InFolder in(folder.path());
@@ -149,19 +232,27 @@ TEST(StartProgram, PassesTheBareNameAndShowState) {
   }
 }
 
+// The launcher's own folder first, whether or not it is the folder of the
+// running program, where Windows' search looks first as well.
 TEST(StartProgram, LooksInTheLaunchersFolderBeforeTheWorkingDirectory) {
-  TempFolder folder(L"order");
+  TempFolder folder(L"order"), elsewhere(L"launcher");
   InFolder in(folder.path());
-  const fs::path besideLauncher = testProgramFolder() / L"order_stand_in.exe";
-  fs::copy_file(standIn(), besideLauncher, fs::copy_options::overwrite_existing);
   fs::copy_file(standIn(), folder.path() / L"order_stand_in.exe");
-  const fs::path record = folder.path() / L"record";
-  startAndWait("order_stand_in.exe", record);
-  fs::remove(besideLauncher);
+  for (const fs::path& launcher : {testProgramFolder(), elsewhere.path()}) {
+    SCOPED_TRACE(launcher.string());
+    const fs::path besideLauncher = launcher / L"order_stand_in.exe";
+    fs::copy_file(standIn(), besideLauncher, fs::copy_options::overwrite_existing);
+    const fs::path record = folder.path() / L"record";
+    startAndWait("order_stand_in.exe", record, launcher);
+    fs::remove(besideLauncher);
 
-  const auto lines = readRecord(record);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(fs::path(os::toUtf16(lines[0][2])), testProgramFolder());
+    const auto lines = readRecord(record);
+    fs::remove(record);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 4u);
+    EXPECT_EQ(fs::path(os::toUtf16(lines[0][2])), launcher) << "the copy that ran";
+    EXPECT_EQ(lines[0][3], "order_stand_in.exe") << "the whole command line";
+  }
 }
 
 TEST(StartProgram, FailsForWhatCannotRun) {
@@ -170,7 +261,10 @@ TEST(StartProgram, FailsForWhatCannotRun) {
   touch(folder.path() / L"dvupdate.exe");  // not a program
   fs::create_directory(folder.path() / L"dvconfig.exe");
   for (const char* name : {"dvremar2.exe", "dvupdate.exe", "dvconfig.exe"}) {
-    EXPECT_THROW(os::startProgram(name, 2), Failure) << name;
+    // Found by Windows' search, and beside the launcher.
+    for (const fs::path& launcher : {testProgramFolder(), folder.path()}) {
+      EXPECT_THROW(os::startProgram(name, 2, os::toUtf8(launcher.wstring())), Failure) << name;
+    }
   }
 }
 

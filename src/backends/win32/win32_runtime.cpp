@@ -183,7 +183,7 @@ void Win32Runtime::probeFile(std::string_view name) {
 }
 
 std::int64_t Win32Runtime::startProgram(std::string_view commandLine, int showState) {
-  return os::startProgram(commandLine, showState);
+  return os::startProgram(commandLine, showState, os::launcherDirectory());
 }
 
 // Made on this thread, whose messages carry its "played out" notices.

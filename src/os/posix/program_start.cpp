@@ -1,20 +1,19 @@
 #include "os/posix/program_start.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "base/failure.h"
+#include "os/posix/child_reaper.h"
 #include "os/posix/environment.h"
 #include "os/posix/files.h"
 
@@ -58,16 +57,6 @@ std::optional<fs::path> findWine() {
   return std::nullopt;
 }
 
-// Waits for one started child in the background, so that it leaves no zombie.
-// Only our own children are reaped: other parts of the process (a message
-// box, say) wait for theirs themselves.
-void reapWhenDone(pid_t child) {
-  std::thread([child] {
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-}
-
 pid_t spawnDetached(const std::vector<std::string>& argv) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -83,15 +72,21 @@ pid_t spawnDetached(const std::vector<std::string>& argv) {
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   // Exactly the standard descriptors: the launcher's fonts, theme and audio
-  // output are none of the program's business.
+  // output are none of the program's business. Its input is /dev/null, as
+  // for a program started from a desktop: the terminal the launcher may have
+  // been started from is not the program's to read. Its output goes where
+  // the launcher's does.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
+  // Ended children nobody waited for still hold a task each: free them first.
+  reapUnwatched();
   pid_t child = 0;
   const int error = ::posix_spawn(&child, args[0], &actions, &attributes, args.data(),
                                   const_cast<char* const*>(playerEnvironment()));

@@ -12,7 +12,8 @@ namespace os {
 // own directory, then the working directory, then each entry of PATH (letter
 // case aside where the exact name is absent), detached from the
 // launcher: it keeps running after the launcher ends, is never waited for,
-// and leaves no zombie behind. A Windows program ("MZ") runs through `wine`
+// and leaves no zombie behind. It reads /dev/null and writes where the
+// launcher writes. A Windows program ("MZ") runs through `wine`
 // from PATH. Throws Failure when the program cannot be started. On Linux the
 // show-state has no standard meaning: a window manager decides how a new
 // program's first window appears, so it is accepted and not used.

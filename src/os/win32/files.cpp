@@ -51,4 +51,30 @@ std::string launcherDirectory() {
   return toUtf8(directoryOf(path));
 }
 
+std::wstring extendedLengthPath(std::wstring_view path) {
+  const auto isSeparator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  const bool onDrive = path.size() >= 3 && path[1] == L':' && isSeparator(path[2]);
+  const bool onShare = path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) &&
+                       path[2] != L'?' && path[2] != L'.';
+  if (path.size() < MAX_PATH || (!onDrive && !onShare)) return std::wstring(path);
+  std::wstring extended = onDrive ? L"\\\\?\\" : L"\\\\?\\UNC";
+  extended += onDrive ? path : path.substr(1);
+  for (auto& c : extended) {
+    if (c == L'/') c = L'\\';
+  }
+  return extended;
+}
+
+std::optional<std::wstring> findFileIn(std::wstring_view directory, std::wstring_view name) {
+  std::wstring path(directory);
+  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+  path += name;
+  path = extendedLengthPath(path);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::nullopt;
+  }
+  return path;
+}
+
 }  // namespace os
