@@ -45,6 +45,7 @@ class FormHost : public Runtime {
   // The window lost the mouse between press and release.
   void cancelPress() { pressed_.reset(); }
   void setWindowScale(double scale) { windowScale_ = scale; }
+  double windowScale() const { return windowScale_; }
 
   // The frame as it now is, drawn `scale` times the design size.
   DrawPlan plan(double scale) const { return planDrawing(design_, state_, scale); }

@@ -151,11 +151,10 @@ void SdlRuntime::rescale() {
     scale.drawing *= fitted / scale.window;
     scale.window = fitted;
   }
-  if (scale.window != windowScale_) {
-    windowScale_ = scale.window;
-    host_.setWindowScale(windowScale_);
-    SDL_SetWindowSize(window_.get(), toPixels(design_.clientWidth, windowScale_),
-                      toPixels(design_.clientHeight, windowScale_));
+  if (scale.window != host_.windowScale()) {
+    host_.setWindowScale(scale.window);
+    SDL_SetWindowSize(window_.get(), toPixels(design_.clientWidth, scale.window),
+                      toPixels(design_.clientHeight, scale.window));
     // Placed anew for its new size: SDL centres a window created at no position.
     SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }

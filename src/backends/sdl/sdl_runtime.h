@@ -72,8 +72,6 @@ class SdlRuntime : private forms::Backend {
   WindowPtr window_;
   // Under Wayland only: what the window shows.
   std::unique_ptr<WaylandCanvas> wayland_;
-  // Design pixels to the window's units: its size, and the mouse's coordinates.
-  double windowScale_ = 1.0;
   // After the video subsystem and the window: the music stops before SDL does.
   forms::FormHost host_;
   bool dirty_ = true;
