@@ -10,9 +10,8 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libwayland-dev libxkbcommon-dev
   fonts-dejavu-core fonts-liberation2
-  zenity
   libgtest-dev xvfb x11-utils x11-xserver-utils xdotool xfonts-base strace procps
-  sway grim jq imagemagick
+  sway grim wtype jq imagemagick
   desktop-file-utils libglib2.0-bin e2fsprogs
   dosfstools fusefat exfatprogs exfat-fuse ntfs-3g xdg-utils gtk-update-icon-cache
 )

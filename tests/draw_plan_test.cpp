@@ -83,6 +83,22 @@ TEST(DrawPlan, GrowsWithTheDisplayScale) {
   EXPECT_EQ(label(plan, Label1).rect, (PixelRect{48, 880, 306, 50}));
 }
 
+// In a window larger than the form (a fullscreen one) the form is placed in
+// it: everything moves with it, and the window around it is black even where
+// the artwork covers the form.
+TEST(DrawPlan, PlacedInALargerWindow) {
+  const auto& design = launcher::oDarkDesign();
+  const forms::FormState state(design);
+  const DrawPlan plan = forms::planDrawing(design, state, forms::Placement{1.6, 0, 33}, 1280, 1024);
+  EXPECT_EQ(plan.width, 1280);
+  EXPECT_EQ(plan.height, 1024);
+  EXPECT_EQ(plan.form, (PixelRect{0, 33, 1280, 957}));
+  EXPECT_TRUE(plan.clear);
+  EXPECT_FALSE(plan.background);
+  EXPECT_EQ(std::get<PlannedPicture>(plan.steps.front()).rect, (PixelRect{0, 33, 1282, 962}));
+  EXPECT_EQ(label(plan, Label1).rect, (PixelRect{38, 737, 245, 40}));
+}
+
 // Hidden controls, empty captions and controls that never show are left out,
 // and so is whatever lies behind a picture that covers the window.
 TEST(DrawPlan, LeavesOutWhatCannotShow) {

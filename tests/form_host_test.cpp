@@ -118,6 +118,21 @@ TEST_F(FormHostTest, ClicksFollowTheWindowScale) {
   EXPECT_EQ(form_.clicks, std::vector<forms::ControlId>{Label1});
 }
 
+// A window forced to another size shows the form fitted and centred: clicks
+// land on what is drawn there, and the bands around it are no command.
+TEST_F(FormHostTest, ClicksFollowTheFormFittedToTheWindow) {
+  host_.start(form_);
+  host_.setWindowSize(1280, 1024);  // 1.6 times, 33 pixels down
+  EXPECT_EQ(host_.plan().form, (forms::PixelRect{0, 33, 1280, 957}));
+  click({160, 756});
+  click({160, 10});
+  click(kPlay);
+  host_.setWindowSize(800, 598);
+  click(kPlay);
+  EXPECT_EQ(form_.clicks, (std::vector<forms::ControlId>{Label1, Label1}));
+  EXPECT_EQ(host_.plan().form, (forms::PixelRect{0, 0, 800, 598}));
+}
+
 // While a box is up the window takes no clicks, and a press made before or
 // during it is no half of a click after it.
 TEST_F(FormHostTest, NothingIsClickedWhileABoxIsUp) {

@@ -78,4 +78,31 @@ TEST(ScaleToFit, GrowsTheWindowOnlyAsFarAsTheScreenHoldsIt) {
   }
 }
 
+// A size the window did not ask for shows the form as large as fits, in its
+// proportions, centred; the window's own size shows it as designed.
+TEST(PlaceForm, FitsTheFormToASizeItDidNotAskFor) {
+  const auto& design = launcher::oDarkDesign();
+  struct Case {
+    double scale;
+    int windowW, windowH;
+    forms::Placement placed;
+  };
+  const Case cases[] = {
+      {1.0, 800, 598, {1.0, 0, 0}},
+      {2.0, 1600, 1196, {2.0, 0, 0}},
+      {1.0, 0, 0, {1.0, 0, 0}},
+      {1.0, 1280, 1024, {1.6, 0, 33}},
+      {1.0, 1920, 1080, {1080.0 / 598, 237, 0}},
+      {2.0, 1280, 1024, {1.6, 0, 33}},
+      {1.0, 640, 480, {0.8, 0, 1}},
+      {1.0, 801, 598, {1.0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const forms::Placement placed = forms::placeForm(design, c.scale, c.windowW, c.windowH);
+    EXPECT_DOUBLE_EQ(placed.scale, c.placed.scale) << c.windowW << "x" << c.windowH;
+    EXPECT_EQ(placed.x, c.placed.x) << c.windowW << "x" << c.windowH;
+    EXPECT_EQ(placed.y, c.placed.y) << c.windowW << "x" << c.windowH;
+  }
+}
+
 }  // namespace

@@ -28,21 +28,29 @@ struct PlannedLabel {
   ColourValue colour;
 };
 
-// What one frame of a form shows, in the order it is drawn: the client area
+// What one frame of a form shows, in the order it is drawn: the window
 // black (when `clear`), the form's background picture (when `background`)
-// from the top-left at its own size times `scale`, then `steps` back to
-// front. Views into the design and the state it was planned from.
+// at `form`'s top-left at its own size times `scale`, then `steps` back to
+// front. Everything is drawn clipped to `form`, the form's client area in a
+// window of width × height pixels; rectangles are the window's. Views into
+// the design and the state it was planned from.
 struct DrawPlan {
-  int width, height;  // the client area in pixels
+  int width, height;  // the window in pixels
+  PixelRect form;
   double scale;
   bool clear;
   bool background;
   std::vector<std::variant<PlannedPicture, PlannedLabel>> steps;
 };
 
-// A form's frame drawn `scale` times its design size. What a visible picture
-// covering the whole client area hides is left out, the background picture
-// among it: it could not show, so it need not be decoded.
+// A form's frame drawn `scale` times its design size in a window of just
+// that size. What a visible picture covering the whole client area hides is
+// left out, the background picture among it: it could not show, so it need
+// not be decoded.
 DrawPlan planDrawing(const FormDesign& design, const FormState& state, double scale);
+
+// The same frame placed in a window of width × height pixels: black around it.
+DrawPlan planDrawing(const FormDesign& design, const FormState& state, const Placement& placement,
+                     int width, int height);
 
 }  // namespace forms

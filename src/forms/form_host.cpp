@@ -1,5 +1,6 @@
 #include "forms/form_host.h"
 
+#include <cmath>
 #include <utility>
 
 #include "forms/gated_music_device.h"
@@ -27,8 +28,19 @@ void FormHost::start(FormEvents& form) {
   windowShown_.settle(true);
 }
 
+DrawPlan FormHost::plan(double pixelsPerUnit) const {
+  const Placement inWindow = placement();
+  const Placement inPixels{inWindow.scale * pixelsPerUnit,
+                           int(std::lround(inWindow.x * pixelsPerUnit)),
+                           int(std::lround(inWindow.y * pixelsPerUnit))};
+  if (windowW_ <= 0 || windowH_ <= 0) return planDrawing(design_, state_, inPixels.scale);
+  return planDrawing(design_, state_, inPixels, int(std::lround(windowW_ * pixelsPerUnit)),
+                     int(std::lround(windowH_ * pixelsPerUnit)));
+}
+
 std::optional<ControlId> FormHost::labelAt(int x, int y) const {
-  const auto target = controlAt(design_, state_, x, y, windowScale_);
+  const Placement at = placement();
+  const auto target = controlAt(design_, state_, x - at.x, y - at.y, at.scale);
   if (!target || design_.controls[*target].kind != ControlKind::Label) return std::nullopt;
   return target;
 }

@@ -38,17 +38,25 @@ class FormHost : public Runtime {
   void start(FormEvents& form);
   bool ended() const { return ended_; }
 
-  // The left mouse button, at a point of the window in its own units: design
-  // pixels times windowScale.
+  // The left mouse button, at a point of the window in its own units.
   void press(int x, int y);
   void release(int x, int y);
   // The window lost the mouse between press and release.
   void cancelPress() { pressed_.reset(); }
+  // Design pixels to the window's units, for the window's own size.
   void setWindowScale(double scale) { windowScale_ = scale; }
   double windowScale() const { return windowScale_; }
+  // The window's size in its units as it now is; until told, its own size.
+  void setWindowSize(int w, int h) {
+    windowW_ = w;
+    windowH_ = h;
+  }
+  // Where the form shows in the window, in the window's units.
+  Placement placement() const { return placeForm(design_, windowScale_, windowW_, windowH_); }
 
-  // The frame as it now is, drawn `scale` times the design size.
-  DrawPlan plan(double scale) const { return planDrawing(design_, state_, scale); }
+  // The frame as it now is, for a window of `pixelsPerUnit` pixels to each
+  // of its units.
+  DrawPlan plan(double pixelsPerUnit = 1.0) const;
   const FormState& state() const { return state_; }
   const FormDesign& design() const { return design_; }
   // Null until the control's first property write.
@@ -77,6 +85,7 @@ class FormHost : public Runtime {
   MultimediaControls multimedia_;
   FormEvents* form_ = nullptr;
   double windowScale_ = 1.0;
+  int windowW_ = 0, windowH_ = 0;
   std::optional<ControlId> pressed_;
   bool boxUp_ = false;
   bool unloaded_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "forms/form_design.h"
@@ -40,6 +41,30 @@ inline double scaleToFit(double scale, const FormDesign& design, int areaW, int 
     scale = scale - 0.25 < 1.0 ? 1.0 : scale - 0.25;
   }
   return scale;
+}
+
+// Where a form's client area shows in its window: `scale` times its design
+// size, its top-left at x, y of the window.
+struct Placement {
+  double scale;
+  int x, y;
+  bool operator==(const Placement&) const = default;
+};
+
+// A window of the form's own size at `scale` shows the form as designed. A
+// size the form did not ask for (a window manager's fullscreen, a kiosk
+// compositor's output) shows it as large as fits, in its proportions,
+// centred. A window of no size yet is taken for one of the form's size.
+inline Placement placeForm(const FormDesign& design, double scale, int windowW, int windowH) {
+  if (windowW <= 0 || windowH <= 0 ||
+      (windowW == toPixels(design.clientWidth, scale) &&
+       windowH == toPixels(design.clientHeight, scale))) {
+    return {scale, 0, 0};
+  }
+  const double fit = std::min(double(windowW) * kTwipsPerPixelAt96Dpi / design.clientWidth,
+                              double(windowH) * kTwipsPerPixelAt96Dpi / design.clientHeight);
+  return {fit, (windowW - toPixels(design.clientWidth, fit)) / 2,
+          (windowH - toPixels(design.clientHeight, fit)) / 2};
 }
 
 inline PixelRect pixelRect(const ControlDesign& c, double scale) {

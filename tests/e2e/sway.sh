@@ -12,6 +12,7 @@ WORK=$(mktemp -d)
 SWAY_PID=
 LAUNCHER_PID=
 POINTER_PID=
+KEYBOARD_PID=
 # sway refuses to run as root: there it runs as this ordinary user, which
 # scripts/setup.sh creates.
 SWAY_USER=${LAUNCHER_TEST_USER:-launcher-test}
@@ -19,6 +20,7 @@ SWAY_USER=${LAUNCHER_TEST_USER:-launcher-test}
 cleanup() {
   [ -n "$LAUNCHER_PID" ] && kill "$LAUNCHER_PID" 2>/dev/null || true
   [ -n "$POINTER_PID" ] && kill "$POINTER_PID" 2>/dev/null || true
+  [ -n "$KEYBOARD_PID" ] && kill "$KEYBOARD_PID" 2>/dev/null || true
   [ -n "$SWAY_PID" ] && kill "$SWAY_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$WORK"
@@ -66,15 +68,20 @@ CONFIG
   export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket SWAYSOCK
   unset DISPLAY
   start_pointer
+  # A keyboard there from the start, as a player's is: a client binds the
+  # seat's keyboard only while the seat has one, and keys typed by a
+  # keyboard that comes and goes with them would reach no one.
+  wtype -s 86400000 {POINTER_IN}>&- {POINTER_OUT}<&- &
+  KEYBOARD_PID=$!
 }
 
 stop_sway() {
   local pid
-  for pid in $POINTER_PID $SWAY_PID; do
+  for pid in $KEYBOARD_PID $POINTER_PID $SWAY_PID; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  POINTER_PID= SWAY_PID=
+  KEYBOARD_PID= POINTER_PID= SWAY_PID=
 }
 
 # The test's mouse (wl_pointer), there from the start so that every client

@@ -57,6 +57,40 @@ capture_window() {
   grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H" "$1"
 }
 
+# Prints "X Y WIDTH HEIGHT" of the message box drawn in window picture $1:
+# its caption bar is the only navy in the window, and its frame runs down
+# from the bar's left end.
+find_panel() {
+  local bar w h x y
+  bar=$(convert "$1" -alpha off -fill black +opaque '#000080' -fill white -opaque '#000080' \
+    -format '%@' info: 2>/dev/null) || return 1
+  [[ "$bar" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=$((BASH_REMATCH[3] - 1)) y=$((BASH_REMATCH[4] - 1))
+  [ "$w" -ge 100 ] && [ "$h" -ge 10 ] || return 1
+  h=$(convert "$1" -alpha off -crop "1x$(($(identify -format %h "$1") - y))+$x+$y" +repage \
+    -depth 8 txt:- | awk -F'[,: ]+' '/ #404040 / { if ($2 == n) n++ } END { print n + 0 }')
+  echo "$x $y $((w + 2)) $h"
+}
+
+# Waits for the box to show in the window; keeps the picture in $1.
+wait_for_panel() {
+  for _ in $(seq 100); do
+    capture_window "$1"
+    find_panel "$1" >/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_for_no_panel() {
+  for _ in $(seq 100); do
+    capture_window "$WORK/no-box.png"
+    find_panel "$WORK/no-box.png" >/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 "$SCREENSHOT" 1 "$WORK/edition1.png"
 "$SCREENSHOT" 2 "$WORK/edition2.png"
 "$SCREENSHOT" 1 "$WORK/edition1@2.png" 2
@@ -79,24 +113,34 @@ wait_for_records 1 "Update Game"
 expect_record "dvupdate.exe 0" "Update Game"
 echo "PASS: Update Game, clicked as soon as the window shows, starts dvupdate.exe"
 
+# The box is drawn in the launcher's own window: it stays with it, above
+# everything in it, and a click on the launcher cannot hide it.
 click configure
-read -r BOX_X BOX_Y BOX_W BOX_H < <(wait_for_window "$BOX") ||
-  fail "Configure Game without dvconfig.exe: no box; $(cat "$WORK/launcher.log")"
+wait_for_panel "$WORK/box.png" || fail "Configure Game without dvconfig.exe: no box; $(cat "$WORK/launcher.log")"
+has_window "$BOX" && fail "the box is a window of its own"
+read -r BOX_X BOX_Y BOX_W BOX_H < <(find_panel "$WORK/box.png")
+[ $((2 * BOX_X + BOX_W - WIN_W)) -le 2 ] && [ $((2 * BOX_X + BOX_W - WIN_W)) -ge -2 ] &&
+  [ $((2 * BOX_Y + BOX_H - WIN_H)) -le 2 ] && [ $((2 * BOX_Y + BOX_H - WIN_H)) -ge -2 ] ||
+  fail "the box ($BOX_W x $BOX_H at $BOX_X,$BOX_Y) is not centred on the window"
 expect_running "box shown"
-echo "PASS: Configure Game without dvconfig.exe shows \"$BOX\""
+echo "PASS: Configure Game without dvconfig.exe shows \"$BOX\" inside the window, centred"
 
-# OK sits at the box's lower right.
-click_at $((BOX_X + BOX_W - 30)) $((BOX_Y + BOX_H - 15))
-for _ in $(seq 200); do
-  has_window "$BOX" || break
-  sleep 0.05
-done
-has_window "$BOX" && fail "the box is still open after OK"
-read -r WIN_X WIN_Y WIN_W WIN_H < <(wait_for_window z) || fail "the window did not come back"
+click update
+sleep 0.5
+[ "$(grep -c . "$RECORD")" -eq 1 ] || fail "a click on the launcher ran a command while the box was up"
+capture_window "$WORK/box-after-click.png"
+find_panel "$WORK/box-after-click.png" >/dev/null || fail "a click on the launcher hid the box"
+echo "PASS: while the box is up, clicks on the launcher start nothing and leave the box in front"
+
+# OK sits centred at the box's foot.
+click_at $((WIN_X + BOX_X + BOX_W / 2)) $((WIN_Y + BOX_Y + BOX_H - 24))
+wait_for_no_panel || fail "the box is still there after OK"
+capture_window "$WORK/shot1-after.png"
+expect_picture "$WORK/edition1.png" "$WORK/shot1-after.png" "first edition after the box"
 click update
 wait_for_records 2 "Update Game after the box"
 expect_running "box closed"
-echo "PASS: OK closes the box and the launcher goes on serving"
+echo "PASS: OK closes the box, the window is whole again and the launcher goes on serving"
 
 click play
 wait_for_records 3 "Play Game"
@@ -104,7 +148,7 @@ expect_record $'dvupdate.exe 0\ndvupdate.exe 0\ndvremar.exe 0' "Play Game"
 expect_exit_0 "Play Game"
 echo "PASS: Play Game starts dvremar.exe and the launcher exits with status 0"
 
-# --- Second edition, where no box can be shown (no zenity): the message goes to stderr.
+# --- Second edition, with no helper programs on PATH: the box needs none.
 GAME=$WORK/game2
 make_game_folder "$GAME"
 : >"$RECORD"
@@ -114,17 +158,13 @@ expect_picture "$WORK/edition2.png" "$WORK/shot2.png" "second edition"
 expect_theme_heard "second edition"
 echo "PASS: the second edition shows, drawn, and its theme plays"
 click configure
-for _ in $(seq 200); do
-  grep -q "$BOX: Couldn't launch dvconfig.exe" "$WORK/launcher.log" && break
-  sleep 0.05
-done
-grep -q "$BOX: Couldn't launch dvconfig.exe" "$WORK/launcher.log" ||
-  fail "without zenity nothing was written: $(cat "$WORK/launcher.log")"
-has_window "$BOX" && fail "a box showed without zenity"
-expect_running "no box"
+wait_for_panel "$WORK/box2.png" || fail "no box without helper programs; $(cat "$WORK/launcher.log")"
+wtype -k Return
+wait_for_no_panel || fail "Return did not close the box"
+grep -q "Couldn't launch" "$WORK/launcher.log" && fail "the box was written out: $(cat "$WORK/launcher.log")"
 click exit
 expect_exit_0 "Exit"
-echo "PASS: without zenity the message goes to stderr, and Exit ends the launcher"
+echo "PASS: the box shows without helper programs, Return closes it, and Exit ends the launcher"
 
 # --- An output at scale 2: the same window, drawn with twice the pixels.
 start_sway 2

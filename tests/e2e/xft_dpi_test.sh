@@ -80,22 +80,38 @@ have=$(window_size "$WIN")
 echo "PASS: at Xft.dpi 192 on a 1280x1024 screen the window is 1200x897, all of it on the screen"
 
 # A size the launcher did not ask for (a window manager's fullscreen, say):
-# the window is drawn again, never left black, and is as before once its own
-# size comes back.
+# the form drawn as large as fits, in its proportions, centred, black around
+# it, its commands where they show; as before once its own size comes back.
 stop_launcher
 set_dpi 96
+: >"$RECORD"
 start_launcher "$GAME"
 "$SCREENSHOT" 1 "$WORK/edition1.png"
-xdotool windowsize "$WIN" 1000 700
+"$SCREENSHOT" 1 "$WORK/edition1@1.6.png" 1.6
+xdotool windowmove "$WIN" 0 0 windowsize "$WIN" 1280 1024
 for _ in $(seq 100); do
-  [ "$(window_size "$WIN")" = 1000x700 ] && break
+  [ "$(window_size "$WIN")" = 1280x1024 ] && break
   sleep 0.05
 done
+WIN_X=0 WIN_Y=0
 sleep 0.3
-import -window "$WIN" -crop 800x598+0+0 +repage "$WORK/resized.png"
-expect_picture "$WORK/edition1.png" "$WORK/resized.png" "at a size it did not ask for"
+import -window "$WIN" "$WORK/resized.png"
+convert "$WORK/resized.png" -crop 1280x957+0+33 +repage "$WORK/fitted.png"
+expect_picture "$WORK/edition1@1.6.png" "$WORK/fitted.png" "fitted to 1280x1024"
+for band in 1280x33+0+0 1280x34+0+990; do
+  [ "$(convert "$WORK/resized.png" -crop "$band" +repage -format '%[fx:maxima.intensity]' info:)" = 0 ] ||
+    fail "fitted to 1280x1024: the band $band is not black"
+done
+# Update Game at its design place is now artwork; then where it shows (1.6 times, 33 down).
+click_at 100 500
+click_at 160 833
+wait_for_records 1 "Update Game fitted to 1280x1024"
+expect_record "dvupdate.exe 0" "clicks fitted to 1280x1024"
+echo "PASS: at a size it did not ask for, the window shows the form fitted and centred, its commands where they show"
 xdotool windowsize "$WIN" 800 598
 sleep 0.3
 import -window "$WIN" "$WORK/restored.png"
 expect_picture "$WORK/edition1.png" "$WORK/restored.png" "back at its own size"
-echo "PASS: resized by someone else, the window is drawn again, and as before at its own size"
+click_at 100 500
+wait_for_records 2 "Update Game back at its own size"
+echo "PASS: back at its own size, the window is as before"

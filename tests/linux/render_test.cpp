@@ -129,4 +129,47 @@ TEST_F(RenderTest, EditionCaptionSitsInTheBottomLeftCutByTheEdge) {
   EXPECT_EQ(runtime_->host().state()[Label3].text, "DvRemAR 2 KVA");
 }
 
+// A window manager's fullscreen or a kiosk compositor gives the window a size
+// it did not ask for: the form shows fitted to it, centred, black around it,
+// and as designed again once the window has its own size back.
+TEST_F(RenderTest, AWindowGivenAnotherSizeShowsTheFormFittedAndCentred) {
+  startLauncher(true);
+  auto resize = [&](int w, int h) {
+    SDL_SetWindowSize(runtime_->window(), w, h);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) runtime_->handleEvent(event);
+    return SDL_GetWindowSurface(runtime_->window());
+  };
+  auto art = decodeAsset(assets::edition1_jpg);
+  SDL_Surface* window = resize(1280, 1024);  // 1.6 times: 1280x957 from y = 33
+  ASSERT_EQ(window->w, 1280);
+  ASSERT_EQ(window->h, 1024);
+  auto count = [&](const forms::PixelRect& r, auto expected, int tolerance) {
+    int match = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x)
+        match += colourDistance(pixelAt(window, x, y), expected(x, y)) <= tolerance;
+    return double(match) / (r.w * r.h);
+  };
+  constexpr auto black = [](int, int) { return Rgb{0, 0, 0}; };
+  EXPECT_EQ(count({0, 0, 1280, 33}, black, 0), 1.0) << "band above";
+  EXPECT_EQ(count({0, 990, 1280, 34}, black, 0), 1.0) << "band below";
+  auto fitted = [&](int x, int y) {
+    return pixelAt(art.get(), int(x / 1.6) * art->w / 801, int((y - 33) / 1.6) * art->h / 601);
+  };
+  EXPECT_GT(count({0, 33, 1280, 650}, fitted, 60), 0.9) << "the artwork, fitted";
+  const auto play = forms::pixelRect(launcher::oDarkDesign().controls[Label1], 1.6);
+  EXPECT_GT(count(
+                {play.x, play.y + 33, play.w, play.h}, [](int, int) { return kMenuColour; }, 24),
+            0.02)
+      << "Play Game, fitted";
+
+  window_ = resize(kWidth, kHeight);
+  ASSERT_EQ(window_->w, kWidth);
+  auto stretched = [&](int x, int y) {
+    return pixelAt(art.get(), x * art->w / 801, y * art->h / 601);
+  };
+  EXPECT_GT(matching({0, 0, kWidth, 430}, stretched, 60), 0.9) << "as designed again";
+}
+
 }  // namespace

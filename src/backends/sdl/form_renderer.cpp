@@ -100,9 +100,12 @@ FormRenderer::FormRenderer(const FormDesign& design, double scale) : scale_(scal
 
 void FormRenderer::draw(SDL_Surface* target, const forms::DrawPlan& plan) {
   if (plan.clear) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  const SDL_Rect form{plan.form.x, plan.form.y, plan.form.w, plan.form.h};
+  SDL_SetClipRect(target, &form);
   if (plan.background) {
     if (SDL_Surface* background = background_.get().get()) {
-      SDL_BlitSurface(background, nullptr, target, nullptr);
+      SDL_Rect at = form;
+      SDL_BlitSurface(background, nullptr, target, &at);
     }
   }
   for (const auto& step : plan.steps) {
@@ -115,6 +118,7 @@ void FormRenderer::draw(SDL_Surface* target, const forms::DrawPlan& plan) {
       drawLabel(target, std::get<forms::PlannedLabel>(step));
     }
   }
+  SDL_SetClipRect(target, nullptr);
 }
 
 void FormRenderer::drawLabel(SDL_Surface* target, const forms::PlannedLabel& label) {

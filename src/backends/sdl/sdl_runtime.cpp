@@ -185,6 +185,7 @@ void SdlRuntime::handleEvent(const SDL_Event& event) {
       // A new size (a window manager's fullscreen; under Wayland also the
       // compositor's scale) comes with new, blank pixels: all is drawn again.
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        host_.setWindowSize(event.window.data1, event.window.data2);
         dirty_ = true;
         present();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -212,9 +213,10 @@ void SdlRuntime::onButton(const SDL_MouseButtonEvent& button) {
 
 void SdlRuntime::present() {
   if (wayland_) {
-    if (!wayland_->holdsCurrentSize()) rescale();  // the compositor's scale changed
-    if (dirty_ || !wayland_->holdsCurrentSize()) {
-      renderer_->draw(wayland_->drawable(), host_.plan(renderer_->scale()));
+    const bool resized = !wayland_->holdsCurrentSize();
+    if (resized) rescale();  // the compositor's scale or size changed
+    if (dirty_ || resized) {
+      drawFrame(wayland_->drawable());
       dirty_ = false;
     }
     wayland_->show();
@@ -223,10 +225,27 @@ void SdlRuntime::present() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface) throw Failure(std::string("no window surface: ") + SDL_GetError());
   if (dirty_) {
-    renderer_->draw(surface, host_.plan(renderer_->scale()));
+    drawFrame(surface);
     dirty_ = false;
   }
   SDL_UpdateWindowSurface(window_.get());
+}
+
+// The window may have a size it did not ask for (a window manager's
+// fullscreen, a kiosk compositor's output): the host places the form in it,
+// and the pictures and fonts are prepared for the scale that takes.
+void SdlRuntime::drawFrame(SDL_Surface* target) {
+  int w = 0, h = 0, pixelW = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  SDL_GetWindowSizeInPixels(window_.get(), &pixelW, nullptr);
+  host_.setWindowSize(w, h);
+  const double pixelsPerUnit = w > 0 && pixelW > 0 ? double(pixelW) / w : 1.0;
+  const forms::DrawPlan plan = host_.plan(pixelsPerUnit);
+  if (plan.scale != renderer_->scale()) {
+    renderer_ = std::make_unique<FormRenderer>(design_, plan.scale);
+  }
+  renderer_->draw(target, plan);
+  if (panel_) panel_->draw(target, host_.windowScale() * pixelsPerUnit);
 }
 
 std::string SdlRuntime::launcherDirectory() const {
@@ -246,6 +265,10 @@ std::unique_ptr<forms::MusicDevice> SdlRuntime::makeMusicDevice() {
 }
 
 int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string_view title) {
+  if (wayland_) {
+    panelBox(prompt, title);
+    return 1;
+  }
   const std::string t(title), p(prompt);
   // Modal over the window; where no box can be shown the message still reaches someone.
   if (SDL_ShowSimpleMessageBox(0, t.c_str(), p.c_str(), window_.get()) != 0) {
@@ -256,6 +279,55 @@ int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
   return 1;  // OK, the only button
+}
+
+// Under Wayland the box is drawn inside the window: a box of another program
+// has no tie to the window and can be lost behind it. The window goes on
+// drawing; its own clicks and keys go to the box until it is closed.
+void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
+  try {
+    panel_.emplace(std::string(title), std::string(prompt));
+    dirty_ = true;
+    present();
+  } catch (const Failure&) {
+    panel_.reset();
+    std::cerr << title << ": " << prompt << '\n';
+    return;
+  }
+  struct Closed {
+    SdlRuntime& runtime;
+    ~Closed() {
+      runtime.panel_.reset();
+      runtime.dirty_ = true;
+    }
+  } closed{*this};
+  SDL_Event event;
+  while (!panel_->closed() && !host_.ended()) {
+    if (SDL_WaitEvent(&event) == 0) throw Failure(std::string("event wait: ") + SDL_GetError());
+    int w = 0, pixelW = 0;
+    SDL_GetWindowSize(window_.get(), &w, nullptr);
+    SDL_GetWindowSizeInPixels(window_.get(), &pixelW, nullptr);
+    const double pixelsPerUnit = w > 0 && pixelW > 0 ? double(pixelW) / w : 1.0;
+    switch (event.type) {
+      case SDL_KEYDOWN:
+        panel_->key(event.key.keysym.sym);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+          panel_->press(int(event.button.x * pixelsPerUnit), int(event.button.y * pixelsPerUnit));
+        } else {
+          panel_->release(int(event.button.x * pixelsPerUnit), int(event.button.y * pixelsPerUnit));
+        }
+        break;
+      default:
+        handleEvent(event);
+        break;
+    }
+    if (panel_->changed()) dirty_ = true;
+    if (dirty_ && !host_.ended()) present();
+  }
 }
 
 // The system releases the window and the devices, and a worker stuck in a

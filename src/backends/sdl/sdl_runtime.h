@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "backends/sdl/form_model.h"
 #include "backends/sdl/form_renderer.h"
+#include "backends/sdl/message_panel.h"
 #include "backends/sdl/sdl_handles.h"
 #include "forms/backend.h"
 #include "forms/form_host.h"
@@ -59,6 +61,8 @@ class SdlRuntime : private forms::Backend {
   [[noreturn]] void endProcessNow() override;
 
   void present();
+  void drawFrame(SDL_Surface* target);
+  void panelBox(std::string_view prompt, std::string_view title);
   void rescale();
   void onButton(const SDL_MouseButtonEvent& button);
   void awaitFirstFrame();
@@ -72,6 +76,8 @@ class SdlRuntime : private forms::Backend {
   WindowPtr window_;
   // Under Wayland only: what the window shows.
   std::unique_ptr<WaylandCanvas> wayland_;
+  // The message box up inside the window, if any.
+  std::optional<MessagePanel> panel_;
   // After the video subsystem and the window: the music stops before SDL does.
   forms::FormHost host_;
   bool dirty_ = true;

@@ -156,12 +156,15 @@ void FormPainter::paint(HDC target, const forms::DrawPlan& plan) {
     const RECT all{0, 0, plan.width, plan.height};
     FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
+  const forms::PixelRect& form = plan.form;
+  const int saved = SaveDC(target);
+  IntersectClipRect(target, form.x, form.y, form.x + form.w, form.y + form.h);
   if (plan.background) {
     if (HBITMAP picture = background()) {
       BITMAP size{};
       GetObjectW(picture, sizeof(size), &size);
       Selected selected(source_.get(), picture);
-      BitBlt(target, 0, 0, size.bmWidth, size.bmHeight, source_.get(), 0, 0, SRCCOPY);
+      BitBlt(target, form.x, form.y, size.bmWidth, size.bmHeight, source_.get(), 0, 0, SRCCOPY);
     }
   }
   for (const auto& step : plan.steps) {
@@ -175,6 +178,7 @@ void FormPainter::paint(HDC target, const forms::DrawPlan& plan) {
       drawLabel(target, std::get<forms::PlannedLabel>(step));
     }
   }
+  RestoreDC(target, saved);
 }
 
 void FormPainter::drawLabel(HDC target, const forms::PlannedLabel& label) {

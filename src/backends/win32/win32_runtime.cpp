@@ -90,7 +90,7 @@ void Win32Runtime::drawFrame() {
     if (!frameDc_ || !frame_) throw Failure("cannot draw: out of memory for the frame");
     SelectObject(frameDc_.get(), frame_.get());
   }
-  painter_->paint(frameDc_.get(), host_.plan(scale_));
+  painter_->paint(frameDc_.get(), host_.plan());
   dirty_ = false;
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/sdl/sdl_handles.h"
+#include "forms/geometry.h"
+
+namespace sdl_backend {
+
+// A message box drawn inside the window, over the form: a title bar, the
+// message and an OK button, centred on the window. Where the window system
+// has no box that stays with its window (Wayland: a box of another program
+// can end up behind the window, and nothing ties the two), this one cannot be
+// lost: it is part of the window's own pixels.
+//
+// OK is a button: a left press and release on it closes the box, as do
+// Return, Escape and Space. Used on the thread that runs SDL's events.
+class MessagePanel {
+ public:
+  // Throws Failure where no font can be had for it.
+  MessagePanel(std::string title, std::string message);
+
+  // Draws the box over a window of `target`'s size, `scale` pixels to each of
+  // the design's (the window's own scale, whatever size it has been given).
+  void draw(SDL_Surface* target, double scale);
+  // Where the box and its OK button are, in the pixels last drawn.
+  const forms::PixelRect& box() const { return box_; }
+  const forms::PixelRect& okButton() const { return ok_; }
+
+  // The left button, at pixels of the window.
+  void press(int x, int y);
+  void release(int x, int y);
+  void key(SDL_Keycode key);
+  bool closed() const { return closed_; }
+  // Whether the look changed since last drawn (OK pressed in or let out).
+  bool changed() const { return changed_; }
+
+ private:
+  struct Lettering {
+    double scale = 0;
+    SurfacePtr title;
+    std::vector<SurfacePtr> lines;
+    SurfacePtr ok;
+  };
+  void letter(double scale);
+
+  std::string title_;
+  std::string message_;
+  Lettering lettering_;
+  forms::PixelRect box_{}, ok_{};
+  bool pressed_ = false;
+  bool closed_ = false;
+  bool changed_ = false;
+};
+
+}  // namespace sdl_backend
