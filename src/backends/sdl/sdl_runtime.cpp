@@ -66,6 +66,9 @@ SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A borderless window needs no client-side decorations; under GNOME,
+  // libdecor without its plug-ins only complains on standard error.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
   if (!videoDriverChosen() && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
@@ -112,8 +115,7 @@ void SdlRuntime::showWindow() {
     // size instead of stretching it over the screen.
     int w = 0, h = 0;
     SDL_GetWindowSize(window_.get(), &w, &h);
-    SDL_SetWindowMinimumSize(window_.get(), w, h);
-    SDL_SetWindowMaximumSize(window_.get(), w, h);
+    wayland_->holdSize(w, h);
     present();
     wayland_->awaitFirstAnswer();
     SDL_PumpEvents();  // SDL acknowledges it
