@@ -8,6 +8,7 @@
 #include "backends/sdl/display_scale.h"
 #include "backends/sdl/mixer_music_device.h"
 #include "backends/sdl/wayland_canvas.h"
+#include "backends/sdl/x11_box_parent.h"
 #include "forms/geometry.h"
 #include "os/posix/files.h"
 #include "os/posix/program_start.h"
@@ -250,7 +251,8 @@ std::unique_ptr<forms::MusicDevice> SdlRuntime::makeMusicDevice() {
 int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string_view title) {
   const std::string t(title), p(prompt);
   // Modal over the window; where no box can be shown the message still reaches someone.
-  if (SDL_ShowSimpleMessageBox(0, t.c_str(), p.c_str(), window_.get()) != 0) {
+  const X11BoxParent parent(window_.get());
+  if (SDL_ShowSimpleMessageBox(0, t.c_str(), p.c_str(), parent.get()) != 0) {
     std::cerr << t << ": " << p << '\n';
   }
   // Clicks on the window while the box was up wait in SDL's queue: they must
