@@ -26,14 +26,11 @@ fail() {
   exit 1
 }
 
-# Runs a command as the session's user where we are root.
-as_session_user() {
-  if [ "$(id -u)" -eq 0 ]; then
-    runuser -u "$MUTTER_USER" -- "$@"
-  else
-    "$@"
-  fi
-}
+# Before a command, where we are root: run it as the session's user, in the
+# same process, so that $! is the one to stop (runuser would stay between).
+as_session_user=()
+[ "$(id -u)" -eq 0 ] &&
+  as_session_user=(setpriv --reuid="$MUTTER_USER" --regid="$MUTTER_USER" --init-groups --)
 
 # Starts mutter with one monitor of $1 (1280x1024 by default), exports what a
 # Wayland client needs to reach it and leaves no X display named. What mutter
@@ -49,7 +46,7 @@ start_mutter() {
   fi
   local -a env=(env -i "PATH=$PATH" "HOME=$runtime" "XDG_RUNTIME_DIR=$runtime")
   # mutter will not start without a session bus.
-  as_session_user "${env[@]}" dbus-daemon --session --nofork --print-address=1 \
+  "${as_session_user[@]}" "${env[@]}" dbus-daemon --session --nofork --print-address=1 \
     --address="unix:path=$runtime/bus" >"$WORK/bus" 2>"$WORK/dbus.log" &
   DBUS_PID=$!
   for _ in $(seq 100); do
@@ -58,7 +55,7 @@ start_mutter() {
   done
   [ -s "$WORK/bus" ] || fail "no session bus: $(cat "$WORK/dbus.log")"
   MUTTER_LOG=$WORK/mutter.log
-  as_session_user "${env[@]}" "DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")" \
+  "${as_session_user[@]}" "${env[@]}" "DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")" \
     mutter --wayland --headless --no-x11 --virtual-monitor "$size" --wayland-display=wayland-test \
     >"$MUTTER_LOG" 2>&1 &
   MUTTER_PID=$!
