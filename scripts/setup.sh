@@ -13,7 +13,7 @@ packages=(
   zenity
   libgtest-dev xvfb x11-utils x11-xserver-utils xdotool xfonts-base strace procps
   sway grim jq imagemagick
-  mutter dbus-daemon xfwm4 openbox wmctrl
+  mutter dbus-daemon xfwm4 openbox wmctrl cage xwayland
   desktop-file-utils libglib2.0-bin e2fsprogs
   dosfstools fusefat exfatprogs exfat-fuse ntfs-3g xdg-utils gtk-update-icon-cache
 )
