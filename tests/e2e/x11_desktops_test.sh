@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real launcher under the X11 window managers players use, and under
 # none: its window, nothing on standard error, and its message box ("Couldn't
-# launch dvconfig.exe") titled and centred on the window, then gone on Return.
+# launch dvconfig.exe") titled, centred on the window and kept in front of
+# it, then gone on Return.
 # Usage: x11_desktops_test.sh LAUNCHER ASSETS_DIR
 LAUNCHER=$(realpath "$1")
 ASSETS=$(realpath "$2")
@@ -22,6 +23,13 @@ click_on() {
   read -r x y <<<"$2"
   xdotool mousemove $((WIN_X + x)) $((WIN_Y + y)) click 1
   : "$1"
+}
+
+# Whether window $1 is stacked above window $2, as the window manager says.
+above_window() {
+  xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk -v a="$(printf '0x%x' "$1")" \
+    -v b="$(printf '0x%x' "$2")" '{for (i = 1; i <= NF; i++) {if ($i == a) pa = i; if ($i == b) pb = i}}
+    END {exit !(pa > pb && pb > 0)}'
 }
 
 start_xvfb 1280x1024
@@ -51,6 +59,14 @@ for wm in none openbox xfwm4 mutter; do
   down=$((by - (WIN_Y + (WIN_H - bh) / 3)))
   [ "$across" -ge 0 ] && [ "$across" -le "$FRAME_X" ] && [ "$down" -ge 0 ] && [ "$down" -le "$FRAME_Y" ] ||
     fail "$wm: the box at ${bx},${by} (${bw}x$bh) is off the window at ${WIN_X},${WIN_Y} by $across across, $down down"
+  if [ "$wm" != none ]; then
+    # A click on the window beside the box leaves the box in front.
+    sleep 0.5
+    xdotool mousemove $((WIN_X + 700)) $((WIN_Y + 100)) click 1
+    sleep 0.3
+    above_window "$box" "$WIN" || fail "$wm: a click on the window put it over its box ($box over $WIN? $(xprop -root _NET_CLIENT_LIST_STACKING))"
+    grep -F WM_TRANSIENT_FOR "$WORK/wm.log" && fail "$wm: the box's parent is unknown to it"
+  fi
   # Not every window manager hands a new box the keyboard at once.
   for _ in $(seq 100); do
     xdotool windowfocus "$box" key Return 2>/dev/null || true
@@ -64,5 +80,5 @@ for wm in none openbox xfwm4 mutter; do
   [ -s "$WORK/launcher.log" ] && fail "$wm: the launcher said: $(cat "$WORK/launcher.log")"
   kill "$LAUNCHER_PID"
   expect_exit_0 "$wm: SIGTERM"
-  echo "PASS: $wm: an 800x598 window, silent, its box titled and centred on it"
+  echo "PASS: $wm: an 800x598 window, silent, its box titled, centred on it and in front"
 done

@@ -11,6 +11,9 @@ stop_wm() {
     wait "$pid" 2>/dev/null || true
   done
   WM_PID= WM_BUS_PID=
+  # Not every window manager takes its mark off the screen as it goes; the
+  # next one is known to have started by setting it again.
+  xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
 }
 trap 'stop_wm; cleanup' EXIT
 

@@ -1,6 +1,7 @@
 #include "backends/sdl/x11_box_parent.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace sdl_backend {
@@ -34,6 +35,26 @@ X11BoxParent::X11BoxParent(SDL_Window* window) : window_(window) {
   standIn_.reset(SDL_CreateWindow("", x.half, y.half, attributes.width + 2 * x.rest,
                                   attributes.height + 3 * y.rest,
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+  SDL_SysWMinfo standIn;
+  SDL_VERSION(&standIn.version);
+  if (!standIn_ || !SDL_GetWindowWMInfo(standIn_.get(), &standIn)) return;
+  // The box is transient for the stand-in, which no window manager knows;
+  // mutter would let the window cover its box. Named as the window's
+  // user-time window, the stand-in stands for the window in mutter's eyes.
+  display_ = display;
+  xwindow_ = xwindow;
+  userTimeWindow_ = XInternAtom(display, "_NET_WM_USER_TIME_WINDOW", False);
+  const Window standInX = standIn.info.x11.window;
+  XChangeProperty(display, xwindow, userTimeWindow_, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&standInX), 1);
+  // Before the box's process asks for its window to be shown.
+  XSync(display, False);
+}
+
+X11BoxParent::~X11BoxParent() {
+  if (!display_) return;
+  XDeleteProperty(display_, xwindow_, userTimeWindow_);
+  XFlush(display_);
 }
 
 }  // namespace sdl_backend
