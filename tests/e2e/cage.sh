@@ -18,7 +18,7 @@ cleanup() {
   # The launcher ends with its compositor.
   [ -n "$CAGE_PID" ] && kill "$CAGE_PID" 2>/dev/null || true
   wait 2>/dev/null || true
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+  rm -rf "$WORK"
 }
 trap cleanup EXIT
 

@@ -17,7 +17,7 @@ cleanup() {
   [ -n "$MUTTER_PID" ] && kill "$MUTTER_PID" 2>/dev/null || true
   [ -n "$DBUS_PID" ] && kill "$DBUS_PID" 2>/dev/null || true
   wait 2>/dev/null || true
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+  rm -rf "$WORK"
 }
 trap cleanup EXIT
 
