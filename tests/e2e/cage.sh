@@ -15,8 +15,17 @@ as_cage_user=()
 [ "$(id -u)" -eq 0 ] && as_cage_user=(setpriv --reuid="$CAGE_USER" --regid="$CAGE_USER" --init-groups --)
 
 cleanup() {
-  # The launcher ends with its compositor.
-  [ -n "$CAGE_PID" ] && kill "$CAGE_PID" 2>/dev/null || true
+  local program
+  if [ -n "$CAGE_PID" ]; then
+    # cage ends with its program, and then reaps its Xwayland too.
+    program=$(ps -o pid= --ppid "$CAGE_PID" | head -n1)
+    [ -n "$program" ] && kill "$program" 2>/dev/null
+    for _ in $(seq 100); do
+      kill -0 "$CAGE_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$CAGE_PID" 2>/dev/null || true
+  fi
   wait 2>/dev/null || true
   rm -rf "$WORK"
 }
