@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   libgtest-dev xvfb x11-utils x11-xserver-utils xdotool xfonts-base strace procps
   sway grim wtype jq imagemagick
+  mutter dbus-daemon xfwm4 openbox wmctrl cage xwayland
   desktop-file-utils libglib2.0-bin e2fsprogs
   dosfstools fusefat exfatprogs exfat-fuse ntfs-3g xdg-utils gtk-update-icon-cache
 )

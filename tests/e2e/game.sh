@@ -108,6 +108,8 @@ expect_picture() {
   # compare says how many pixels differ, on standard error, and fails when any do.
   differ=$(compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1) || true
   pixels=$(( ${want%x*} * ${want#*x} ))
+  # Large counts come as 1.17612e+06.
+  [[ "$differ" =~ ^[0-9.]+e\+[0-9]+$ ]] && differ=$(printf '%.0f' "$differ")
   [[ "$differ" =~ ^[0-9]+$ ]] || fail "$3: cannot compare: $differ"
   [ $((differ * 1000)) -le "$pixels" ] || fail "$3: $differ of $pixels pixels differ from $1"
 }

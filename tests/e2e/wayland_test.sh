@@ -106,6 +106,8 @@ start_launcher "$GAME" /usr/bin:/bin
 capture_window "$WORK/shot1.png"
 expect_picture "$WORK/edition1.png" "$WORK/shot1.png" "first edition"
 echo "PASS: the first edition shows in an 800x598 window, drawn"
+[ -s "$WORK/launcher.log" ] && fail "the launcher said at start: $(cat "$WORK/launcher.log")"
+echo "PASS: the launcher says nothing on standard error at start"
 
 # At once, as soon as the window is there: the compositor has its answer.
 click update

@@ -8,6 +8,7 @@
 #include "backends/sdl/display_scale.h"
 #include "backends/sdl/mixer_music_device.h"
 #include "backends/sdl/wayland_canvas.h"
+#include "backends/sdl/x11_box_parent.h"
 #include "forms/geometry.h"
 #include "os/posix/files.h"
 #include "os/posix/program_start.h"
@@ -66,6 +67,9 @@ SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A borderless window needs no client-side decorations; under GNOME,
+  // libdecor without its plug-ins only complains on standard error.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
   if (!videoDriverChosen() && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
@@ -112,8 +116,7 @@ void SdlRuntime::showWindow() {
     // size instead of stretching it over the screen.
     int w = 0, h = 0;
     SDL_GetWindowSize(window_.get(), &w, &h);
-    SDL_SetWindowMinimumSize(window_.get(), w, h);
-    SDL_SetWindowMaximumSize(window_.get(), w, h);
+    wayland_->holdSize(w, h);
     present();
     wayland_->awaitFirstAnswer();
     SDL_PumpEvents();  // SDL acknowledges it
@@ -271,7 +274,8 @@ int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string
   }
   const std::string t(title), p(prompt);
   // Modal over the window; where no box can be shown the message still reaches someone.
-  if (SDL_ShowSimpleMessageBox(0, t.c_str(), p.c_str(), window_.get()) != 0) {
+  const X11BoxParent parent(window_.get());
+  if (SDL_ShowSimpleMessageBox(0, t.c_str(), p.c_str(), parent.get()) != 0) {
     std::cerr << t << ": " << p << '\n';
   }
   // Clicks on the window while the box was up wait in SDL's queue: they must

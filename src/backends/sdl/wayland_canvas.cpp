@@ -17,6 +17,9 @@ namespace sdl_backend {
 namespace {
 
 constexpr std::uint32_t kBufferScaleSince = 3;  // wl_surface.set_buffer_scale
+// xdg_toplevel's requests, as the protocol numbers them: SDL installs no
+// generated code for xdg-shell.
+constexpr std::uint32_t kSetMaxSize = 7, kSetMinSize = 8;
 
 [[noreturn]] void fail(const std::string& what) {
   throw Failure("cannot draw on the Wayland window: " + what);
@@ -158,6 +161,25 @@ void WaylandCanvas::show() {
   wl_surface_commit(surface_);
   current_.busy = true;
   wl_display_flush(display_);
+}
+
+// SDL's own SDL_SetWindowMinimumSize would commit the surface at once, still
+// without a buffer, once the compositor has configured it: mutter takes that
+// for a window without geometry and warns that it will end such a client.
+// Sent here they go with the window's first pixels instead.
+void WaylandCanvas::holdSize(int w, int h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info) || !info.info.wl.xdg_toplevel) {
+    // Decorated by libdecor, which keeps the toplevel to itself.
+    SDL_SetWindowMinimumSize(window_, w, h);
+    SDL_SetWindowMaximumSize(window_, w, h);
+    return;
+  }
+  auto* toplevel = reinterpret_cast<wl_proxy*>(info.info.wl.xdg_toplevel);
+  const std::uint32_t version = wl_proxy_get_version(toplevel);
+  wl_proxy_marshal_flags(toplevel, kSetMaxSize, nullptr, version, 0, w, h);
+  wl_proxy_marshal_flags(toplevel, kSetMinSize, nullptr, version, 0, w, h);
 }
 
 // A compositor answers a window's first frame with a configure event. Its

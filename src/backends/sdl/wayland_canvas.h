@@ -41,6 +41,10 @@ class WaylandCanvas {
   // Hands the last drawn pixels to the compositor. Call only after the
   // window is shown: SDL detaches any buffer when it shows the window.
   void show();
+  // Asks for a window of exactly w x h (its minimum and maximum size), taking
+  // effect with the next show(). Call after the window is shown and before
+  // its first show(): tiling compositors then let it float at that size.
+  void holdSize(int w, int h);
   // Whether the connection to the compositor has failed for good (the
   // compositor is gone).
   bool connectionLost() const;
