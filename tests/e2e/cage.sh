@@ -79,3 +79,30 @@ capture_drawn() {
   done
   fail "nothing was drawn: $(cat "$LAUNCHER_LOG")"
 }
+
+# Captures the launcher's window into $1 as the launcher drew it, from cage's
+# X server (SDL prefers X11 where both are offered, and cage offers Xwayland),
+# waiting up to 10 s for it to take the size cage gave it. cage's own output
+# is not read: headless, cage 0.1.4 does not show a window's frames after the
+# first once it has given the window another size.
+capture_launcher_window() {
+  local launcher xauthority id
+  for _ in $(seq 100); do
+    launcher=$(pgrep -P "$CAGE_PID" -x launcher || true)
+    if [ -n "$launcher" ]; then
+      xauthority=$(tr '\0' '\n' <"/proc/$launcher/environ" | sed -n 's/^XAUTHORITY=//p')
+      id=$("${as_cage_user[@]}" env DISPLAY=:0 "XAUTHORITY=$xauthority" xwininfo -root -children 2>/dev/null |
+        awk '/"z":/ {print $1; exit}')
+      if [ -n "$id" ] && "${as_cage_user[@]}" env DISPLAY=:0 "XAUTHORITY=$xauthority" \
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Width: 1280'; then
+        sleep 0.3  # and drawn at that size
+        "${as_cage_user[@]}" env DISPLAY=:0 "XAUTHORITY=$xauthority" import -window "$id" "$WORK/runtime/window.png"
+        cp "$WORK/runtime/window.png" "$1"
+        return 0
+      fi
+    fi
+    kill -0 "$CAGE_PID" 2>/dev/null || fail "cage ended: $(cat "$WORK/cage.log" "$LAUNCHER_LOG")"
+    sleep 0.1
+  done
+  fail "the launcher's window did not take cage's size: $(cat "$LAUNCHER_LOG")"
+}

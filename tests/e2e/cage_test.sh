@@ -26,5 +26,6 @@ echo "PASS: in cage the launcher says nothing on standard error"
 read -r w h < <(identify -format '%w %h\n' "$WORK/scaled.png")
 convert "$WORK/scaled.png" -background black \
   -extent "1280x720-$(((1280 - w) / 2))-$(((720 - h) / 2))" "$WORK/expected.png"
-expect_picture "$WORK/expected.png" "$WORK/shot.png" "in cage"
+capture_launcher_window "$WORK/window.png"
+expect_picture "$WORK/expected.png" "$WORK/window.png" "in cage"
 echo "PASS: in cage the design is drawn scaled to ${w}x$h and centred on the 1280x720 output"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real launcher in a Wayland session with no X server (sway, headless):
 # its window as its own pictures show it, at the compositor's scale too, its
-# commands clicked, its message box, seen or, without zenity, written out, and
-# its theme heard.
+# commands clicked, its message box (drawn in its own window), and its theme
+# heard.
 # Usage: wayland_test.sh LAUNCHER ASSETS_DIR SCREENSHOT WL_POINTER
 LAUNCHER=$(realpath "$1")
 ASSETS=$(realpath "$2")
