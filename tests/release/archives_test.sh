@@ -24,5 +24,5 @@ echo "PASS: SHA256SUMS matches the three archives"
 
 "$here/linux_archive_test.sh" "$DIST/$name-linux-x86_64.tar.gz" "$version"
 "$here/windows_archive_test.sh" "$DIST/$name-windows-x64.zip" PE32+ "$version" \
-  "$WINDOWS_BUILD/stand_in.exe" "$here/../windows/wine_run.sh" "$WINDOWS_BUILD/wine-prefix"
+  "$WINDOWS_BUILD/tests/windows/stand_in.exe" "$here/../windows/wine_run.sh" "$WINDOWS_BUILD/wine-prefix"
 "$here/windows_archive_test.sh" "$DIST/$name-windows-x86.zip" PE32 "$version"
