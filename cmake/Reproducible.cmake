@@ -5,8 +5,8 @@
 if(NOT LAUNCHER_REPRODUCIBLE)
   return()
 endif()
-# The build folder last: GCC tries the last of overlapping maps first, and
-# the release builds' folders lie inside the source tree.
+# The release builds' folders lie inside the source tree: whichever map
+# applies, a path comes out relative and the same in every checkout.
 add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
                     $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>)
 if(WIN32)
