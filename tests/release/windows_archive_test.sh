@@ -50,6 +50,11 @@ start_xvfb
 LAUNCHER_PID=$!
 wait_for_window z >/dev/null || fail "no window appeared: $(tail -5 "$WORK/launcher.log")"
 
+# Play Game once the first edition's 3 s theme has played out: under Wine 8.0
+# a launcher that ends itself while the theme plays dies of SIGSEGV inside
+# Wine in about half the runs (status 139; the game has started). The
+# Windows end-to-end test also clicks Play Game after the theme.
+sleep 5
 # Play Game's label, in the window at the screen's origin. Wine without a
 # window manager takes a click only after the pointer has rested on the window.
 xdotool mousemove 100 452
