@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Checks a built Windows executable: its format (PE32 or PE32+), the GUI
-# subsystem, the icon resource, that it needs no DLL beyond Windows' own, and
-# that its manifest declares it long-path aware.
-# Usage: scripts/check-windows-exe.sh EXE PE32|PE32+
+# subsystem, the icon resource, that it needs no DLL beyond Windows' own, that
+# its manifest declares it long-path aware, and that its version resource
+# gives VERSION, the product's name and LICENSE's copyright line.
+# Usage: scripts/check-windows-exe.sh EXE PE32|PE32+ VERSION
 set -euo pipefail
 exe=$1
 format=$2
+version=$3
+license=$(dirname "$0")/../LICENSE
 
 fail() {
   echo "FAIL: $exe: $*" >&2
@@ -28,23 +31,66 @@ while read -r dll; do
   [[ "$allowed" == *" ${dll,,} "* ]] || fail "imports $dll, which Windows does not ship"
 done < <(awk '/DLL Name:/ {print $3}' <<<"$headers")
 
-# Resource types at the top of the resource tree: a group icon (14) and the
-# manifest (24).
-for type in 00000e 000018; do
+# Resource types at the top of the resource tree: a group icon (14), the
+# version (16) and the manifest (24).
+for type in 00000e 000010 000018; do
   grep -Eq "^[0-9a-f]+   Entry: ID: 0x$type," <<<"$headers" || fail "no resource of type 0x$type"
 done
 
-# The manifest's text: the resource tree's leaf under type 24 gives its
-# address in the image and its size, the .rsrc section where that lies in the file.
-read -r address size < <(awk '/Entry: ID: 0x000018,/ {m = 1}
-  m && /Leaf: Addr:/ {gsub(",", ""); print $4, $6; exit}' <<<"$headers")
+# Prints the first resource of type $1: the resource tree's leaf under that
+# type gives its address in the image and its size, the .rsrc section where
+# that lies in the file.
 image_base=$(awk '/^ImageBase/ {print $2}' <<<"$headers")
 read -r section_address section_offset < <("$objdump" -h "$exe" | awk '$2 == ".rsrc" {print $4, $6}')
-offset=$((address + 0x$image_base - 0x$section_address + 0x$section_offset))
-manifest=$(dd if="$exe" iflag=skip_bytes,count_bytes skip="$offset" count=$((size)) status=none)
+resource() {
+  local address size
+  read -r address size < <(awk -v top="^[0-9a-f]+   Entry: ID: 0x$1," '$0 ~ top {m = 1}
+    m && /Leaf: Addr:/ {gsub(",", ""); print $4, $6; exit}' <<<"$headers")
+  dd if="$exe" iflag=skip_bytes,count_bytes status=none count=$((size)) \
+    skip=$((address + 0x$image_base - 0x$section_address + 0x$section_offset))
+}
+
+manifest=$(resource 000018)
 grep -q '</assembly>' <<<"$manifest" || fail "cannot read the manifest"
 # Paths longer than MAX_PATH where Windows allows them.
 grep -Eq '<longPathAware +xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings" *> *true *</longPathAware>' \
   <<<"$manifest" || fail "the manifest does not declare the program long-path aware"
 
-echo "OK: $exe is a $format GUI program with icon and long-path aware manifest, importing only $(awk '/DLL Name:/ {print $3}' <<<"$headers" | paste -sd ' ')"
+# The version resource's fixed part: after its signature FEEF04BD and the
+# structure's version, the file and the product version as two 32-bit words
+# each (major << 16 | minor, patch << 16 | build), little-endian.
+expected=$version
+while [[ "$expected" != *.*.*.* ]]; do expected+=.0; done
+fixed=$(resource 000010 | od -An -v -tx1 | tr -d ' \n')
+[[ "$fixed" == *bd04effe* ]] || fail "the version resource has no fixed part"
+fixed=${fixed#*bd04effe}
+word() { echo $((16#${1:6:2}${1:4:2}${1:2:2}${1:0:2})); }
+dotted() {
+  local high low
+  high=$(word "$1") low=$(word "$2")
+  echo "$((high >> 16)).$((high & 0xffff)).$((low >> 16)).$((low & 0xffff))"
+}
+for field in "file 8" "product 24"; do
+  read -r name at <<<"$field"
+  have=$(dotted "${fixed:$at:8}" "${fixed:$((at + 8)):8}")
+  [ "$have" = "$expected" ] || fail "the fixed $name version is $have, not $expected"
+done
+
+# Its strings: UTF-16 keys, each followed by its value after a terminating
+# zero and padding. As UTF-8 with the zeros as line ends, a value is the first
+# non-empty line after the one its key ends.
+strings=$(resource 000010 | iconv -c -f UTF-16LE -t UTF-8 | tr '\0' '\n')
+string_value() {
+  awk -v key="$1" 'found && NF {print; exit} substr($0, length($0) - length(key) + 1) == key {found = 1}' \
+    <<<"$strings"
+}
+copyright=$(grep -m1 '^Copyright' "$license")
+declare -A want=([FileVersion]=$version [ProductVersion]=$version [ProductName]="DvRemAR launcher"
+                 [FileDescription]="DvRemAR launcher" [OriginalFilename]=launcher.exe
+                 [LegalCopyright]=$copyright)
+for key in "${!want[@]}"; do
+  have=$(string_value "$key")
+  [ "$have" = "${want[$key]}" ] || fail "the version resource's $key is [$have], not [${want[$key]}]"
+done
+
+echo "OK: $exe is a $format GUI program with icon, version $version and long-path aware manifest, importing only $(awk '/DLL Name:/ {print $3}' <<<"$headers" | paste -sd ' ')"

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Builds and runs every test: scripts/test.sh [PRESET] (default, asan, tsan,
-# windows-x64; windows-x86 is built and checked only).
+# windows-x64; windows-x86 is built and checked only; release builds the
+# release archives and tries them as a player would).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
+if [ "$preset" = release ]; then
+  scripts/release.sh
+  # The Windows stand-in for the game is a test program of the 64-bit build.
+  scripts/setup.sh windows-x64
+  exec tests/release/archives_test.sh dist build-windows-x64
+fi
 scripts/setup.sh "$preset"
 case "$preset" in
   windows-x86)
     # Nothing here runs 32-bit code: check what was built instead.
-    scripts/check-windows-exe.sh build-windows-x86/launcher.exe PE32
+    scripts/check-windows-exe.sh build-windows-x86/launcher.exe PE32 "$(scripts/project-version.sh)"
     ;;
   windows-x64)
-    scripts/check-windows-exe.sh build-windows-x64/launcher.exe PE32+
+    scripts/check-windows-exe.sh build-windows-x64/launcher.exe PE32+ "$(scripts/project-version.sh)"
     # The tests' Wine keeps running between them; end it however they end.
     trap 'tests/windows/wine_run.sh "$PWD/build-windows-x64/wine-prefix" --stop' EXIT
     # A new Wine prefix takes a while: make it before the first test looks for its cases.

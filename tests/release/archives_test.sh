@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The release archives in DIST as a player gets them: their checksums, then
+# each archive unpacked and tried (see linux_archive_test.sh and
+# windows_archive_test.sh). The 64-bit Windows build WINDOWS_X64_BUILD gives
+# the stand-in game and its Wine prefix.
+# Usage: archives_test.sh DIST WINDOWS_X64_BUILD
+set -euo pipefail
+DIST=$(realpath "$1")
+WINDOWS_BUILD=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+version=$("$here/../../scripts/project-version.sh")
+name=dvremar-launcher-$version
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+listed=$(awk '{print $2}' "$DIST/SHA256SUMS" | sort | paste -sd ' ')
+want="$name-linux-x86_64.tar.gz $name-windows-x64.zip $name-windows-x86.zip"
+[ "$listed" = "$want" ] || fail "SHA256SUMS lists [$listed], expected [$want]"
+(cd "$DIST" && sha256sum --quiet --strict -c SHA256SUMS) || fail "SHA256SUMS does not match the archives"
+echo "PASS: SHA256SUMS matches the three archives"
+
+"$here/linux_archive_test.sh" "$DIST/$name-linux-x86_64.tar.gz" "$version"
+"$here/windows_archive_test.sh" "$DIST/$name-windows-x64.zip" PE32+ "$version" \
+  "$WINDOWS_BUILD/tests/windows/stand_in.exe" "$here/../windows/wine_run.sh" "$WINDOWS_BUILD/wine-prefix"
+"$here/windows_archive_test.sh" "$DIST/$name-windows-x86.zip" PE32 "$version"
