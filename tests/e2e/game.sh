@@ -113,3 +113,17 @@ expect_picture() {
   [[ "$differ" =~ ^[0-9]+$ ]] || fail "$3: cannot compare: $differ"
   [ $((differ * 1000)) -le "$pixels" ] || fail "$3: $differ of $pixels pixels differ from $1"
 }
+
+# expect_picture for a window that may still be drawing (its pictures
+# prepared anew for a new size): captures it into $2 with the command after
+# $3 until it shows $1, for up to 10 s.
+expect_picture_soon() {
+  local want=$1 have=$2 what=$3
+  shift 3
+  for _ in $(seq 100); do
+    "$@" "$have"
+    (expect_picture "$want" "$have" "$what") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  expect_picture "$want" "$have" "$what"
+}

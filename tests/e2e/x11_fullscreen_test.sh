@@ -14,14 +14,13 @@ source "$(dirname "$0")/x11_wm.sh"
 # shellcheck source=game.sh
 source "$(dirname "$0")/game.sh"
 
-# Waits up to 5 s for window $1 to be $2 ("1280x1024") and drawn again.
+# Waits up to 5 s for the window to be $1 ("1280x1024").
 expect_size() {
   for _ in $(seq 100); do
     [ "$(window_size "$WIN")" = "$1" ] && break
     sleep 0.05
   done
   [ "$(window_size "$WIN")" = "$1" ] || fail "$2: the window is $(window_size "$WIN"), not $1"
-  sleep 0.3
 }
 
 "$SCREENSHOT" 1 "$WORK/edition1.png"
@@ -39,8 +38,7 @@ WIN=$(wait_for_client z) || fail "no window appeared: $(cat "$WORK/launcher.log"
 
 wmctrl -i -r "$WIN" -b add,fullscreen
 expect_size 1280x1024 "fullscreen"
-import -window "$WIN" "$WORK/shot-fullscreen.png"
-expect_picture "$WORK/fullscreen.png" "$WORK/shot-fullscreen.png" "fullscreen"
+expect_picture_soon "$WORK/fullscreen.png" "$WORK/shot-fullscreen.png" "fullscreen" import -window "$WIN"
 echo "PASS: fullscreen, the design is drawn scaled by 1.6 and centred between black bands"
 
 # Update Game's centre (100, 500) scaled, below the top band; where it is at
@@ -55,7 +53,6 @@ echo "PASS: fullscreen, Update Game is where it shows"
 
 wmctrl -i -r "$WIN" -b remove,fullscreen
 expect_size 800x598 "fullscreen off"
-import -window "$WIN" "$WORK/shot-restored.png"
-expect_picture "$WORK/edition1.png" "$WORK/shot-restored.png" "fullscreen off"
+expect_picture_soon "$WORK/edition1.png" "$WORK/shot-restored.png" "fullscreen off" import -window "$WIN"
 [ -s "$WORK/launcher.log" ] && fail "the launcher said: $(cat "$WORK/launcher.log")"
 echo "PASS: fullscreen off, the window is 800x598 and drawn as before"

@@ -94,9 +94,13 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 WIN_X=0 WIN_Y=0
-sleep 0.3
-import -window "$WIN" "$WORK/resized.png"
-convert "$WORK/resized.png" -crop 1280x957+0+33 +repage "$WORK/fitted.png"
+# Drawn at the new size once its pictures are prepared for it.
+for _ in $(seq 100); do
+  import -window "$WIN" "$WORK/resized.png"
+  convert "$WORK/resized.png" -crop 1280x957+0+33 +repage "$WORK/fitted.png"
+  (expect_picture "$WORK/edition1@1.6.png" "$WORK/fitted.png" "") 2>/dev/null && break
+  sleep 0.1
+done
 expect_picture "$WORK/edition1@1.6.png" "$WORK/fitted.png" "fitted to 1280x1024"
 for band in 1280x33+0+0 1280x34+0+990; do
   [ "$(convert "$WORK/resized.png" -crop "$band" +repage -format '%[fx:maxima.intensity]' info:)" = 0 ] ||
@@ -109,8 +113,11 @@ wait_for_records 1 "Update Game fitted to 1280x1024"
 expect_record "dvupdate.exe 0" "clicks fitted to 1280x1024"
 echo "PASS: at a size it did not ask for, the window shows the form fitted and centred, its commands where they show"
 xdotool windowsize "$WIN" 800 598
-sleep 0.3
-import -window "$WIN" "$WORK/restored.png"
+for _ in $(seq 100); do
+  import -window "$WIN" "$WORK/restored.png"
+  (expect_picture "$WORK/edition1.png" "$WORK/restored.png" "") 2>/dev/null && break
+  sleep 0.1
+done
 expect_picture "$WORK/edition1.png" "$WORK/restored.png" "back at its own size"
 click_at 100 500
 wait_for_records 2 "Update Game back at its own size"
