@@ -86,17 +86,18 @@ capture_drawn() {
 # is not read: headless, cage 0.1.4 does not show a window's frames after the
 # first once it has given the window another size.
 capture_launcher_window() {
-  local launcher xauthority id
+  local launcher xauthority display id
   for _ in $(seq 100); do
     launcher=$(pgrep -P "$CAGE_PID" -x launcher || true)
     if [ -n "$launcher" ]; then
       xauthority=$(tr '\0' '\n' <"/proc/$launcher/environ" | sed -n 's/^XAUTHORITY=//p')
-      id=$("${as_cage_user[@]}" env DISPLAY=:0 "XAUTHORITY=$xauthority" xwininfo -root -children 2>/dev/null |
+      display=$(tr '\0' '\n' <"/proc/$launcher/environ" | sed -n 's/^DISPLAY=//p')
+      id=$("${as_cage_user[@]}" env "DISPLAY=$display" "XAUTHORITY=$xauthority" xwininfo -root -children 2>/dev/null |
         awk '/"z":/ {print $1; exit}')
-      if [ -n "$id" ] && "${as_cage_user[@]}" env DISPLAY=:0 "XAUTHORITY=$xauthority" \
+      if [ -n "$id" ] && "${as_cage_user[@]}" env "DISPLAY=$display" "XAUTHORITY=$xauthority" \
         xwininfo -id "$id" 2>/dev/null | grep -q 'Width: 1280'; then
         sleep 0.3  # and drawn at that size
-        "${as_cage_user[@]}" env DISPLAY=:0 "XAUTHORITY=$xauthority" import -window "$id" "$WORK/runtime/window.png"
+        "${as_cage_user[@]}" env "DISPLAY=$display" "XAUTHORITY=$xauthority" import -window "$id" "$WORK/runtime/window.png"
         cp "$WORK/runtime/window.png" "$1"
         return 0
       fi
