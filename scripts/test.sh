@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs every test: scripts/test.sh [PRESET] (default, asan, tsan,
-# windows-x64; windows-x86 is built and checked only).
+# windows-x64, windows-x86).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
 scripts/setup.sh "$preset"
 case "$preset" in
   windows-x86)
-    # Nothing here runs 32-bit code: check what was built instead.
     scripts/check-windows-exe.sh build-windows-x86/launcher.exe PE32
+    # This kernel runs no 32-bit code: the tests run under 32-bit Wine in an
+    # i386 chroot, through qemu user-mode emulation, set up once per machine.
+    scripts/run-i386-wine-tests.sh
     ;;
   windows-x64)
     scripts/check-windows-exe.sh build-windows-x64/launcher.exe PE32+
