@@ -18,6 +18,6 @@ mkdir -p "$build/tmp"
 $sudo env TMPDIR="$build/tmp" scripts/i386-chroot.sh "$root" --bind "$PWD" --wineserver "$prefix" -- \
   /bin/sh -c '
     # Wine starts its services with the first program, and they keep its
-    # output: not the tests'"'"' output, which CTest would wait on for ever.
+    # output: not a test's, which CTest would wait on for ever.
     tests/windows/wine_i386_run.sh "$1" cmd /c exit </dev/null >/dev/null 2>&1
     exec ctest --preset windows-x86' sh "$prefix"

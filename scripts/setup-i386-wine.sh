@@ -83,9 +83,12 @@ if [ "$(cat "$cache/root.ok" 2>/dev/null)" != "$chroot_stamp" ]; then
   echo "$chroot_stamp" >"$cache/root.ok"
 fi
 
-# --- The Wine prefix, made once: the first wineboot takes about 15 minutes
-# under emulation. No Mono or Gecko (their installers would ask), no menu
-# entries for the prefix's programs.
+# --- The Wine prefix, made once: its set-up (wineboot) takes about 15
+# minutes under emulation. No Mono or Gecko (their installers would ask), no
+# menu entries for the prefix's programs. The program that starts the set-up
+# waits for it only 5 minutes, then goes on without it and fails ("could not
+# load kernel32.dll"): so its status says nothing. The set-up has ended when
+# the Wine server has; then a program must run in the prefix.
 prefix_stamp="win32 $(chroot "$root" dpkg-query -W -f='${Version}' wine32 2>/dev/null)"
 if [ "$(cat "$cache/prefix.ok" 2>/dev/null)" != "$prefix_stamp" ]; then
   rm -f "$cache/prefix.ok"
@@ -93,10 +96,11 @@ if [ "$(cat "$cache/prefix.ok" 2>/dev/null)" != "$prefix_stamp" ]; then
   log "making the Wine prefix (about 15 minutes)"
   started=$SECONDS
   scripts/i386-chroot.sh "$root" -- chroot "$root" /usr/bin/env \
-    WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all \
+    WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=fixme-all \
     WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' \
-    /bin/sh -c 'wineboot -i && wineserver -w' </dev/null >"$cache/wineboot.log" 2>&1 ||
-    { log "wineboot failed: $(tail -5 "$cache/wineboot.log")"; exit 1; }
+    /bin/sh -c 'wineboot -i; wineserver -w; wine cmd /c exit && wineserver -w' \
+    </dev/null >"$cache/wineboot.log" 2>&1 ||
+    { log "the prefix does not work: $(tail -5 "$cache/wineboot.log")"; exit 1; }
   [ -f "$root$prefix/system.reg" ] || { log "wineboot made no registry: $(tail -5 "$cache/wineboot.log")"; exit 1; }
   log "the prefix took $((SECONDS - started)) s"
   echo "$prefix_stamp" >"$cache/prefix.ok"
