@@ -2,6 +2,7 @@
 # The real launcher.exe under Wine and Xvfb: its window, both editions'
 # pixels, a missing tool's box, the game started minimized, and Exit.
 # Usage: e2e_test.sh LAUNCHER_EXE STAND_IN_EXE ASSETS_DIR WINE_RUN WINE_PREFIX
+# E2E_DISPLAY names an X server (1280x1024) to use instead of an Xvfb of its own.
 # WINE_RUN starts a program under Wine: wine_run.sh, or wine_i386_run.sh for
 # the 32-bit build. With E2E_SLOW_WINE=1 (Wine under emulation, where every
 # Wine program takes about a minute to start and runs many times slower)
@@ -29,7 +30,8 @@ set_dpi() {
   DPI=$1
 }
 
-trap '[ "$DPI" = 96 ] || set_dpi 96; "$WINE_RUN" "$PREFIX" --stop; [ -n "$PAREC_PID" ] && kill "$PAREC_PID"
+trap '[ "$DPI" = 96 ] || set_dpi 96; [ -n "${E2E_DISPLAY:-}" ] || "$WINE_RUN" "$PREFIX" --stop
+      [ -n "$PAREC_PID" ] && kill "$PAREC_PID"
       "$AUDIO_SINK" stop "$WORK/sink"; cleanup' EXIT
 
 RECORD=$WORK/record
@@ -180,12 +182,18 @@ expect_at_least() {
   awk -v v="$1" -v min="$2" 'BEGIN {exit !(v >= min)}' || fail "$3: $1 is less than $2"
 }
 
-start_xvfb
-# A Wine started without this display (by the unit tests) would not show
-# windows on it. Up again before the launcher starts: a launcher that has to
-# wait for Wine's start-up loses the beginning of its theme to it.
-"$WINE_RUN" "$PREFIX" --stop
-"$WINE_RUN" "$PREFIX" cmd /c exit </dev/null >/dev/null 2>&1
+if [ -n "${E2E_DISPLAY:-}" ]; then
+  # The caller's own 1280x1024 X server, where its Wine already runs: a new
+  # start of Wine's services costs minutes under emulation.
+  export DISPLAY=$E2E_DISPLAY
+else
+  start_xvfb
+  # A Wine started without this display (by the unit tests) would not show
+  # windows on it. Up again before the launcher starts: a launcher that has to
+  # wait for Wine's start-up loses the beginning of its theme to it.
+  "$WINE_RUN" "$PREFIX" --stop
+  "$WINE_RUN" "$PREFIX" cmd /c exit </dev/null >/dev/null 2>&1
+fi
 
 # References: the first edition's art smoothly squeezed to 801x601, the
 # second edition's background unscaled; both as the window shows them.
