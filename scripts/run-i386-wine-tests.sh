@@ -2,7 +2,8 @@
 # Runs the 32-bit Windows build's tests (build-windows-x86/) under 32-bit Wine
 # in the i386 chroot that setup-i386-wine.sh makes (once per machine), in a
 # copy of its ready Wine prefix. The chroot's mounts, its Wine server and the
-# tests' X server end with this script, however it ends.
+# tests' X server end with this script, however it ends. Arguments go to
+# ctest (-R e2e: only the end-to-end test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sudo=
@@ -34,4 +35,4 @@ $sudo env TMPDIR="$build/tmp" DISPLAY="$display" E2E_DISPLAY="$display" \
     # Wine starts its services with the first program, and they keep its
     # output: not a test'"'"'s, which CTest would wait on for ever.
     tests/windows/wine_i386_run.sh "$1" cmd /c exit </dev/null >/dev/null 2>&1
-    exec ctest --preset windows-x86' sh "$prefix"
+    shift; exec ctest --preset windows-x86 "$@"' sh "$prefix" "$@"

@@ -6,7 +6,7 @@
 # WINE_RUN starts a program under Wine: wine_run.sh, or wine_i386_run.sh for
 # the 32-bit build. With E2E_SLOW_WINE=1 (Wine under emulation, where every
 # Wine program takes about a minute to start and runs many times slower)
-# every wait is 20 times as long, and only the editions, the boxes, the
+# every wait is 60 times as long, and only the editions, the boxes, the
 # started programs and Exit are checked: the theme's sound, the blocking
 # theme and the display scales would cost many more starts.
 set -euo pipefail
@@ -18,7 +18,7 @@ PREFIX=$5
 # shellcheck source=../e2e/xvfb.sh
 source "$(dirname "$0")/../e2e/xvfb.sh"
 SLOW=${E2E_SLOW_WINE:-0}
-[ "$SLOW" = 1 ] && WAIT_FACTOR=20
+[ "$SLOW" = 1 ] && WAIT_FACTOR=60
 
 AUDIO_SINK=$(dirname "$0")/audio_sink.sh
 PAREC_PID=
