@@ -235,6 +235,8 @@ if [ -n "$PAREC_PID" ]; then
   awk -v s="$start" -v l="$length" -v r="$recorded" 'BEGIN {exit !(l > 1 && l < 3.2 && r / 88200 > s + l + 2)}' ||
     fail "the theme: $length s of sound from $start s, in $((recorded / 88200)) s recorded"
   echo "PASS: the first edition's theme plays once ($length s)"
+elif [ "$SLOW" = 1 ]; then
+  echo "SKIP: the theme is not heard under emulation (no MP3 decoder there, and nothing emulated plays in time)"
 else
   echo "SKIP: no audio sink (PulseAudio is not installed): the theme could not be heard; the window is unaffected"
 fi
