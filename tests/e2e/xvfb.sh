@@ -4,6 +4,18 @@ set -euo pipefail
 WORK=$(mktemp -d)
 XVFB_PID=
 LAUNCHER_PID=
+# Every wait is this many times as long: for programs under emulation.
+WAIT_FACTOR=${WAIT_FACTOR:-1}
+
+# The number of tries of a wait that takes $1 tries normally.
+tries() {
+  echo $(($1 * WAIT_FACTOR))
+}
+
+# A pause of $1 seconds normally.
+waited() {
+  awk -v s="$1" -v f="$WAIT_FACTOR" 'BEGIN {print s * f}'
+}
 
 cleanup() {
   # SIGKILL: a launcher that failed a test may no longer answer anything else.
@@ -41,7 +53,7 @@ start_xvfb() {
 # by default), waiting up to 10 s.
 wait_for_window() {
   local title=${1:-z} id
-  for _ in $(seq 200); do
+  for _ in $(seq "$(tries 200)"); do
     id=$(xwininfo -root -children 2>/dev/null | grep -F "\"$title\":" | awk '{print $1; exit}')
     if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       echo "$id"

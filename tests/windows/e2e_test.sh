@@ -2,6 +2,13 @@
 # The real launcher.exe under Wine and Xvfb: its window, both editions'
 # pixels, a missing tool's box, the game started minimized, and Exit.
 # Usage: e2e_test.sh LAUNCHER_EXE STAND_IN_EXE ASSETS_DIR WINE_RUN WINE_PREFIX
+# E2E_DISPLAY names an X server (1280x1024) to use instead of an Xvfb of its own.
+# WINE_RUN starts a program under Wine: wine_run.sh, or wine_i386_run.sh for
+# the 32-bit build. With E2E_SLOW_WINE=1 (Wine under emulation, where every
+# Wine program takes about a minute to start and runs many times slower)
+# every wait is 60 times as long, and only the editions, the boxes, the
+# started programs and Exit are checked: the theme's sound, the blocking
+# theme and the display scales would cost many more starts.
 set -euo pipefail
 LAUNCHER_EXE=$(realpath "$1")
 STAND_IN=$(realpath "$2")
@@ -10,16 +17,21 @@ WINE_RUN=$(realpath "$4")
 PREFIX=$5
 # shellcheck source=../e2e/xvfb.sh
 source "$(dirname "$0")/../e2e/xvfb.sh"
+SLOW=${E2E_SLOW_WINE:-0}
+[ "$SLOW" = 1 ] && WAIT_FACTOR=60
 
 AUDIO_SINK=$(dirname "$0")/audio_sink.sh
 PAREC_PID=
+DPI=96
 # Wine's display DPI, in the prefix's registry.
 set_dpi() {
   "$WINE_RUN" "$PREFIX" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
     </dev/null >/dev/null 2>&1
+  DPI=$1
 }
 
-trap 'set_dpi 96; "$WINE_RUN" "$PREFIX" --stop; [ -n "$PAREC_PID" ] && kill "$PAREC_PID"
+trap '[ "$DPI" = 96 ] || set_dpi 96; [ -n "${E2E_DISPLAY:-}" ] || "$WINE_RUN" "$PREFIX" --stop
+      [ -n "$PAREC_PID" ] && kill "$PAREC_PID"
       "$AUDIO_SINK" stop "$WORK/sink"; cleanup' EXIT
 
 RECORD=$WORK/record
@@ -54,7 +66,7 @@ click() {
   local x y
   read -r x y <<<"${AT[$1]}"
   xdotool mousemove "$x" "$y"
-  sleep 0.3
+  sleep "$(waited 0.3)"
   xdotool click 1
 }
 
@@ -65,7 +77,7 @@ expect_running() {
 # Waits up to 15 s for the launcher to end, with status 0.
 expect_ended() {
   local rc=0
-  for _ in $(seq 300); do
+  for _ in $(seq "$(tries 300)"); do
     kill -0 "$LAUNCHER_PID" 2>/dev/null || break
     sleep 0.05
   done
@@ -77,7 +89,7 @@ expect_ended() {
 
 # Waits up to 15 s for the record to hold $1 lines.
 wait_for_records() {
-  for _ in $(seq 300); do
+  for _ in $(seq "$(tries 300)"); do
     [ "$(wc -l <"$RECORD")" -ge "$1" ] && return 0
     sleep 0.05
   done
@@ -102,7 +114,7 @@ expect_box() {
   # Wine's boxes take the key only from the keyboard as a whole, not sent to
   # their window.
   xdotool key Return
-  for _ in $(seq 200); do
+  for _ in $(seq "$(tries 200)"); do
     xwininfo -id "$box" 2>/dev/null | grep -q 'IsViewable' || return 0
     sleep 0.05
   done
@@ -170,12 +182,18 @@ expect_at_least() {
   awk -v v="$1" -v min="$2" 'BEGIN {exit !(v >= min)}' || fail "$3: $1 is less than $2"
 }
 
-start_xvfb
-# A Wine started without this display (by the unit tests) would not show
-# windows on it. Up again before the launcher starts: a launcher that has to
-# wait for Wine's start-up loses the beginning of its theme to it.
-"$WINE_RUN" "$PREFIX" --stop
-"$WINE_RUN" "$PREFIX" cmd /c exit </dev/null >/dev/null 2>&1
+if [ -n "${E2E_DISPLAY:-}" ]; then
+  # The caller's own 1280x1024 X server, where its Wine already runs: a new
+  # start of Wine's services costs minutes under emulation.
+  export DISPLAY=$E2E_DISPLAY
+else
+  start_xvfb
+  # A Wine started without this display (by the unit tests) would not show
+  # windows on it. Up again before the launcher starts: a launcher that has to
+  # wait for Wine's start-up loses the beginning of its theme to it.
+  "$WINE_RUN" "$PREFIX" --stop
+  "$WINE_RUN" "$PREFIX" cmd /c exit </dev/null >/dev/null 2>&1
+fi
 
 # References: the first edition's art smoothly squeezed to 801x601, the
 # second edition's background unscaled; both as the window shows them.
@@ -189,7 +207,7 @@ MENU=160x110+20+438
 CAPTION=89x14+0+584
 
 # Where PulseAudio is installed, Wine plays into a sink of our own.
-if command -v pulseaudio >/dev/null; then
+if [ "$SLOW" != 1 ] && command -v pulseaudio >/dev/null; then
   "$AUDIO_SINK" start "$WORK/sink"
   export PULSE_SERVER=unix:$WORK/sink/native
   start_recording
@@ -217,6 +235,8 @@ if [ -n "$PAREC_PID" ]; then
   awk -v s="$start" -v l="$length" -v r="$recorded" 'BEGIN {exit !(l > 1 && l < 3.2 && r / 88200 > s + l + 2)}' ||
     fail "the theme: $length s of sound from $start s, in $((recorded / 88200)) s recorded"
   echo "PASS: the first edition's theme plays once ($length s)"
+elif [ "$SLOW" = 1 ]; then
+  echo "SKIP: the theme is not heard under emulation (no MP3 decoder there, and nothing emulated plays in time)"
 else
   echo "SKIP: no audio sink (PulseAudio is not installed): the theme could not be heard; the window is unaffected"
 fi
@@ -240,7 +260,7 @@ wait_for_window "DvRemar Config Executable Error" >/dev/null || fail "no box aft
 # The box is modal: a click on the window meanwhile starts nothing.
 click update
 expect_box "DvRemar Config Executable Error"
-sleep 1
+sleep "$(waited 1)"
 [ ! -s "$RECORD" ] || fail "a click while the box was open started: $(cat "$RECORD")"
 echo "PASS: Configure Game without dvconfig.exe shows \"DvRemar Config Executable Error\" (modal), dismissed"
 
@@ -279,6 +299,7 @@ click exit
 expect_ended "Exit"
 [ "$(wc -l <"$RECORD")" -eq 2 ] || fail "unexpected starts: $(cat "$RECORD")"
 echo "PASS: Exit ends the launcher"
+[ "$SLOW" = 1 ] && exit 0
 
 # --- A theme whose open never returns (a FIFO nobody writes): ending does not
 # wait for the music.

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Makes what runs the 32-bit Windows build on this machine, whose kernel runs
+# no 32-bit code: qemu-i386 user-mode emulation for i386 programs, an i386
+# Debian 12 chroot with Wine's 32-bit half, and a ready Wine prefix in it.
+# All of it is kept in a cache folder: the first run takes about half an
+# hour, a later one only checks. A step that did not finish (interrupted, or
+# failed) is done again from its start.
+# Usage: scripts/setup-i386-wine.sh (as root); prints the chroot's path.
+# LAUNCHER_I386_WINE_CACHE names the cache folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cache=${LAUNCHER_I386_WINE_CACHE:-/var/cache/launcher-i386-wine}
+root=$cache/root
+# The ready prefix, as the chroot sees it.
+prefix=/opt/wine-prefix
+
+log() { echo "setup-i386-wine: $*" >&2; }
+[ "$(id -u)" -eq 0 ] || { log "needs root (binfmt_misc, debootstrap, chroot)"; exit 1; }
+mkdir -p "$cache"
+exec 9>"$cache/lock"
+flock 9
+
+# --- The host's part.
+packages=(qemu-user-static debootstrap debian-archive-keyring)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  log "installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# i386 programs run through qemu. Debian registers no i386 interpreter on
+# amd64; F opens it now, so that it works inside the chroot too.
+binfmt=/proc/sys/fs/binfmt_misc
+[ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt"
+if [ ! -e "$binfmt/qemu-i386" ]; then
+  log "registering qemu-i386-static for i386 programs"
+  magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+  echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" >"$binfmt/register"
+fi
+grep -qx enabled "$binfmt/qemu-i386" || echo 1 >"$binfmt/qemu-i386"
+
+# --- The chroot with Wine. Its stamp is written last: without it, whatever
+# is there is an interrupted set-up.
+wine_packages=(wine wine32 fonts-liberation2)
+chroot_stamp="bookworm i386 ${wine_packages[*]}"
+if [ "$(cat "$cache/root.ok" 2>/dev/null)" != "$chroot_stamp" ]; then
+  rm -f "$cache/root.ok" "$cache/prefix.ok"
+  if [ -e "$root" ]; then
+    log "removing an unfinished chroot"
+    # Never into a mount: the binds live in namespaces that are gone, but
+    # a mount made by hand would be another file system.
+    rm -rf --one-file-system "$root"
+  fi
+  # The archive this machine installs from.
+  mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+  mirror=${mirror:-http://deb.debian.org/debian}
+  log "debootstrap of i386 bookworm from $mirror (about 8 minutes)"
+  started=$SECONDS
+  # Its own mounts of /proc and /sys end with its namespace.
+  unshare --mount --propagation private \
+    debootstrap --arch=i386 --variant=minbase bookworm "$root" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
+    { log "debootstrap failed: $(tail -5 "$cache/debootstrap.log")"; exit 1; }
+  log "debootstrap took $((SECONDS - started)) s"
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  # The same suites as the host (updates and security too).
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    rm -f "$root/etc/apt/sources.list"
+    cp /etc/apt/sources.list.d/debian.sources "$root/etc/apt/sources.list.d/"
+  fi
+  log "installing ${wine_packages[*]} in the chroot (about 3 minutes)"
+  started=$SECONDS
+  scripts/i386-chroot.sh "$root" -- chroot "$root" /bin/sh -c '
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends "$@" && apt-get clean' \
+    sh "${wine_packages[@]}" >"$cache/apt.log" 2>&1 ||
+    { log "the chroot's apt-get failed: $(tail -5 "$cache/apt.log")"; exit 1; }
+  log "the packages took $((SECONDS - started)) s"
+  echo "$chroot_stamp" >"$cache/root.ok"
+fi
+
+# --- The Wine prefix, made once: its set-up (wineboot) takes about 15
+# minutes under emulation. No Mono or Gecko (their installers would ask), no
+# menu entries for the prefix's programs. The program that starts the set-up
+# waits for it only 5 minutes, then goes on without it and fails ("could not
+# load kernel32.dll"): so its status says nothing. The set-up has ended when
+# the Wine server has; then a program must run in the prefix.
+prefix_stamp="win32 $(chroot "$root" dpkg-query -W -f='${Version}' wine32 2>/dev/null)"
+if [ "$(cat "$cache/prefix.ok" 2>/dev/null)" != "$prefix_stamp" ]; then
+  rm -f "$cache/prefix.ok"
+  rm -rf --one-file-system "$root$prefix"
+  log "making the Wine prefix (about 15 minutes)"
+  started=$SECONDS
+  scripts/i386-chroot.sh "$root" -- chroot "$root" /usr/bin/env \
+    WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=fixme-all \
+    WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' \
+    /bin/sh -c 'wineboot -i; wineserver -w; wine cmd /c exit && wineserver -w' \
+    </dev/null >"$cache/wineboot.log" 2>&1 ||
+    { log "the prefix does not work: $(tail -5 "$cache/wineboot.log")"; exit 1; }
+  [ -f "$root$prefix/system.reg" ] || { log "wineboot made no registry: $(tail -5 "$cache/wineboot.log")"; exit 1; }
+  log "the prefix took $((SECONDS - started)) s"
+  echo "$prefix_stamp" >"$cache/prefix.ok"
+fi
+
+echo "$root"

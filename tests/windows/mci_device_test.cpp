@@ -1,0 +1,53 @@
+// The MCI music device alone, on the program's main thread: no worker, no
+// multimedia control. What mci_music_test checks through the control, for
+// where that one cannot run (the 32-bit build under emulation, whose worker
+// thread dies in the emulator's fault inside MCI).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+#include "backends/win32/mci_music_device.h"
+#include "os/win32/files.h"
+
+namespace {
+
+using win32_backend::MciMusicDevice;
+
+// Delivers this thread's messages, where MCI's notices arrive, until `done`
+// or `limit` has passed.
+template <typename Done>
+bool pumpUntil(Done done, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    if (done()) return true;
+    Sleep(20);
+  }
+  return done();
+}
+
+TEST(MciDevice, AMissingFileIsReportedByName) {
+  MciMusicDevice device;
+  const std::string problem = device.load(os::launcherDirectory() + "/launch_res/missing.mp3");
+  EXPECT_NE(problem.find("missing.mp3"), std::string::npos) << problem;
+  EXPECT_NE(device.play([] {}), "") << "nothing is loaded to play";
+}
+
+// The notice that the theme has played out reaches the finished hook through
+// this thread's messages, once.
+TEST(MciDevice, TheThemeEndsWithOneNoticeOrSaysWhyNot) {
+  MciMusicDevice device;
+  if (const std::string problem = device.load(os::launcherDirectory() + "/launch_res/dvremar1.mp3");
+      !problem.empty()) {
+    GTEST_SKIP() << "the theme cannot be opened here: " << problem;
+  }
+  int notices = 0;
+  ASSERT_EQ(device.play([&] { ++notices; }), "");
+  EXPECT_TRUE(pumpUntil([&] { return notices > 0; }, std::chrono::seconds(10)));
+  EXPECT_FALSE(pumpUntil([&] { return notices > 1; }, std::chrono::seconds(1)));
+}
+
+}  // namespace
