@@ -31,9 +31,10 @@ case "$preset" in
               pulseaudio pulseaudio-utils) ;;
   windows-x86)
     packages=(cmake make googletest g++-mingw-w64-i686-posix "${build_machine_tool[@]}") ;;
-  # The release archives' builds: the product alone, and zip to pack it.
+  # The release archives' builds: the product alone, zip to pack it and unzip
+  # for the player's test to unpack it.
   release-linux)
-    packages=(g++ cmake make pkg-config zip libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
+    packages=(g++ cmake make pkg-config zip unzip libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
               libfontconfig-dev libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libwayland-dev) ;;
   release-windows-x64)
     packages=(cmake make zip g++-mingw-w64-x86-64-posix "${build_machine_tool[@]}") ;;
