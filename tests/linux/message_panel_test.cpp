@@ -24,8 +24,8 @@ SurfacePtr window(int w, int h) {
   return surface;
 }
 
-MessagePanel box() {
-  return MessagePanel("DvRemar Config Executable Error", "Couldn't launch dvconfig.exe");
+MessagePanel box(double scale = 1.0) {
+  return MessagePanel("DvRemar Config Executable Error", "Couldn't launch dvconfig.exe", scale);
 }
 
 int countOf(SDL_Surface* s, const PixelRect& r, Rgb colour) {
@@ -42,7 +42,7 @@ TEST(MessagePanel, ShowsCentredOverTheWindowAtItsScale) {
     SCOPED_TRACE(scale);
     const int w = int(800 * scale), h = int(598 * scale);
     SurfacePtr target = window(w, h);
-    MessagePanel panel = box();
+    MessagePanel panel = box(scale);
     panel.draw(target.get(), scale);
     const PixelRect b = panel.box();
     EXPECT_NEAR(b.x + b.w / 2, w / 2, 1);
@@ -65,7 +65,7 @@ TEST(MessagePanel, ShowsCentredOverTheWindowAtItsScale) {
 
 TEST(MessagePanel, NeverWiderThanTheWindow) {
   SurfacePtr target = window(300, 200);
-  MessagePanel panel("A title", std::string(200, 'W') + "\nand a second line");
+  MessagePanel panel("A title", std::string(200, 'W') + "\nand a second line", 1.0);
   panel.draw(target.get(), 1.0);
   EXPECT_GE(panel.box().x, 0);
   EXPECT_LE(panel.box().x + panel.box().w, 300);

@@ -72,8 +72,10 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 
 }  // namespace
 
-MessagePanel::MessagePanel(std::string title, std::string message)
-    : title_(std::move(title)), message_(std::move(message)) {}
+MessagePanel::MessagePanel(std::string title, std::string message, double scale)
+    : title_(std::move(title)), message_(std::move(message)) {
+  letter(scale);
+}
 
 // Fonts and text at the window's scale, again only when it changes.
 void MessagePanel::letter(double scale) {

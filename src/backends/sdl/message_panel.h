@@ -20,8 +20,9 @@ namespace sdl_backend {
 // Return, Escape and Space. Used on the thread that runs SDL's events.
 class MessagePanel {
  public:
-  // Throws Failure where no font can be had for it.
-  MessagePanel(std::string title, std::string message);
+  // Letters the box for `scale` (see draw()). Throws Failure where no font
+  // can be had for it.
+  MessagePanel(std::string title, std::string message, double scale);
 
   // Draws the box over a window of `target`'s size, `scale` pixels to each of
   // the design's (the window's own scale, whatever size it has been given).

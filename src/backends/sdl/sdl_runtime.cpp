@@ -188,7 +188,6 @@ void SdlRuntime::handleEvent(const SDL_Event& event) {
       // A new size (a window manager's fullscreen; under Wayland also the
       // compositor's scale) comes with new, blank pixels: all is drawn again.
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        host_.setWindowSize(event.window.data1, event.window.data2);
         dirty_ = true;
         present();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -238,17 +237,23 @@ void SdlRuntime::present() {
 // fullscreen, a kiosk compositor's output): the host places the form in it,
 // and the pictures and fonts are prepared for the scale that takes.
 void SdlRuntime::drawFrame(SDL_Surface* target) {
-  int w = 0, h = 0, pixelW = 0;
+  int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  SDL_GetWindowSizeInPixels(window_.get(), &pixelW, nullptr);
   host_.setWindowSize(w, h);
-  const double pixelsPerUnit = w > 0 && pixelW > 0 ? double(pixelW) / w : 1.0;
-  const forms::DrawPlan plan = host_.plan(pixelsPerUnit);
+  const double perUnit = pixelsPerUnit();
+  const forms::DrawPlan plan = host_.plan(perUnit);
   if (plan.scale != renderer_->scale()) {
     renderer_ = std::make_unique<FormRenderer>(design_, plan.scale);
   }
   renderer_->draw(target, plan);
-  if (panel_) panel_->draw(target, host_.windowScale() * pixelsPerUnit);
+  if (panel_) panel_->draw(target, host_.windowScale() * perUnit);
+}
+
+double SdlRuntime::pixelsPerUnit() const {
+  int w = 0, pixelW = 0;
+  SDL_GetWindowSize(window_.get(), &w, nullptr);
+  SDL_GetWindowSizeInPixels(window_.get(), &pixelW, nullptr);
+  return w > 0 && pixelW > 0 ? double(pixelW) / w : 1.0;
 }
 
 std::string SdlRuntime::launcherDirectory() const {
@@ -290,11 +295,8 @@ int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string
 // drawing; its own clicks and keys go to the box until it is closed.
 void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
   try {
-    panel_.emplace(std::string(title), std::string(prompt));
-    dirty_ = true;
-    present();
+    panel_.emplace(std::string(title), std::string(prompt), host_.windowScale() * pixelsPerUnit());
   } catch (const Failure&) {
-    panel_.reset();
     std::cerr << title << ": " << prompt << '\n';
     return;
   }
@@ -305,26 +307,27 @@ void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
       runtime.dirty_ = true;
     }
   } closed{*this};
+  dirty_ = true;
+  present();
   SDL_Event event;
   while (!panel_->closed() && !host_.ended()) {
     if (SDL_WaitEvent(&event) == 0) throw Failure(std::string("event wait: ") + SDL_GetError());
-    int w = 0, pixelW = 0;
-    SDL_GetWindowSize(window_.get(), &w, nullptr);
-    SDL_GetWindowSizeInPixels(window_.get(), &pixelW, nullptr);
-    const double pixelsPerUnit = w > 0 && pixelW > 0 ? double(pixelW) / w : 1.0;
     switch (event.type) {
       case SDL_KEYDOWN:
         panel_->key(event.key.keysym.sym);
         break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEBUTTONUP: {
         if (event.button.button != SDL_BUTTON_LEFT) break;
+        const double perUnit = pixelsPerUnit();
+        const int x = int(event.button.x * perUnit), y = int(event.button.y * perUnit);
         if (event.type == SDL_MOUSEBUTTONDOWN) {
-          panel_->press(int(event.button.x * pixelsPerUnit), int(event.button.y * pixelsPerUnit));
+          panel_->press(x, y);
         } else {
-          panel_->release(int(event.button.x * pixelsPerUnit), int(event.button.y * pixelsPerUnit));
+          panel_->release(x, y);
         }
         break;
+      }
       default:
         handleEvent(event);
         break;

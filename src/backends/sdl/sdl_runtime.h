@@ -62,6 +62,8 @@ class SdlRuntime : private forms::Backend {
 
   void present();
   void drawFrame(SDL_Surface* target);
+  // Pixels to each of the window's units (more than 1 on a scaled Wayland output).
+  double pixelsPerUnit() const;
   void panelBox(std::string_view prompt, std::string_view title);
   void rescale();
   void onButton(const SDL_MouseButtonEvent& button);
