@@ -7,11 +7,11 @@ include(GoogleTest)
 function(gtest_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "DISCOVERY_TIMEOUT" "PROPERTIES")
   if(LAUNCHER_WINE_EMULATED)
-    # Skipped, saying why, where the program dies in the emulator's own fault.
-    add_test(NAME ${target}
-             COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/emulated_test.sh
-                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}> --gtest_color=no)
-    set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77 ${arg_PROPERTIES})
+    # The emulator (Wine's run script) comes first, as for any cross-built target.
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    if(arg_PROPERTIES)
+      set_tests_properties(${target} PROPERTIES ${arg_PROPERTIES})
+    endif()
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT ${arg_DISCOVERY_TIMEOUT}
                          PROPERTIES ${arg_PROPERTIES})

@@ -6,7 +6,7 @@
 # ends, and no other process on the machine sees them.
 # With --wineserver PREFIX, one Wine server for that prefix (a path in the
 # chroot) runs throughout: every new server starts Wine's services again,
-# about a minute under emulation. It is stopped at the end.
+# seconds under emulation. It is stopped at the end.
 # The command gets I386_WINE_ROOT=ROOT in its environment.
 # Usage: scripts/i386-chroot.sh ROOT [--bind DIR]... [--wineserver PREFIX] -- COMMAND [ARGS...]
 set -euo pipefail

@@ -18,7 +18,7 @@ $sudo cp -a "$root/opt/wine-prefix" "$prefix"
 mkdir -p "$build/tmp"
 
 # One X server for all the tests: Wine's services, started once, show their
-# windows on it (a restart with another display costs minutes emulated).
+# windows on it (a restart with another display costs seconds emulated).
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$build/tmp/display" \
   2>"$build/tmp/xvfb.log" &
 xvfb=$!

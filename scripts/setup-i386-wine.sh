@@ -2,8 +2,8 @@
 # Makes what runs the 32-bit Windows build on this machine, whose kernel runs
 # no 32-bit code: qemu-i386 user-mode emulation for i386 programs, an i386
 # Debian 12 chroot with Wine's 32-bit half, and a ready Wine prefix in it.
-# All of it is kept in a cache folder: the first run takes about half an
-# hour, a later one only checks. A step that did not finish (interrupted, or
+# All of it is kept in a cache folder: the first run takes about 6 minutes,
+# a later one only checks. A step that did not finish (interrupted, or
 # failed) is done again from its start.
 # Usage: scripts/setup-i386-wine.sh (as root); prints the chroot's path.
 # LAUNCHER_I386_WINE_CACHE names the cache folder.
@@ -21,7 +21,7 @@ exec 9>"$cache/lock"
 flock 9
 
 # --- The host's part.
-packages=(qemu-user-static debootstrap debian-archive-keyring)
+packages=(debootstrap debian-archive-keyring)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -32,34 +32,62 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
 
-# i386 programs run through qemu. Debian registers no i386 interpreter on
-# amd64; F opens it now, so that it works inside the chroot too.
+# The archive this machine installs from.
+mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+mirror=${mirror:-http://deb.debian.org/debian}
+
+# qemu-i386 from bookworm-backports (10.x), unpacked into the cache: the
+# machine's apt sources stay as they are. Bookworm's own qemu 7.2 ignores
+# MAP_FIXED_NOREPLACE, so that 32-bit Wine spends about a minute of every
+# program's start probing the address space 64 KiB at a time.
+qemu=$cache/qemu/usr/bin/qemu-i386
+if [ ! -x "$qemu" ]; then
+  log "fetching qemu-user from bookworm-backports"
+  apt_dir=$cache/apt-backports
+  rm -rf "$apt_dir" "$cache/qemu"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/deb"
+  echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm-backports main" \
+    >"$apt_dir/sources.list"
+  apt_private=(-o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+    -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o Debug::NoLocking=1
+    -o APT::Sandbox::User=root)
+  apt-get "${apt_private[@]}" update -qq >&2
+  (cd "$apt_dir/deb" && apt-get "${apt_private[@]}" download qemu-user/bookworm-backports >&2)
+  dpkg-deb -x "$apt_dir"/deb/qemu-user_*.deb "$cache/qemu.partial"
+  mv "$cache/qemu.partial" "$cache/qemu"
+  rm -rf "$apt_dir"
+fi
+"$qemu" --version | head -n1 >&2
+
+# i386 programs run through that qemu. Debian registers no i386 interpreter
+# on amd64; F opens it now, so that it works inside the chroot too. The entry
+# has the project's own name: the newest entry for the same magic wins.
 binfmt=/proc/sys/fs/binfmt_misc
+entry=$binfmt/launcher-i386
 [ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt"
-if [ ! -e "$binfmt/qemu-i386" ]; then
-  log "registering qemu-i386-static for i386 programs"
+if [ -e "$entry" ] && ! grep -qx "interpreter $qemu" "$entry"; then
+  echo -1 >"$entry"
+fi
+if [ ! -e "$entry" ]; then
+  log "registering $qemu for i386 programs"
   magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
   mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-  echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" >"$binfmt/register"
+  echo ":launcher-i386:M::$magic:$mask:$qemu:F" >"$binfmt/register"
 fi
-grep -qx enabled "$binfmt/qemu-i386" || echo 1 >"$binfmt/qemu-i386"
+grep -qx enabled "$entry" || echo 1 >"$entry"
 
-# --- The chroot with Wine. Its stamp is written last: without it, whatever
-# is there is an interrupted set-up.
-wine_packages=(wine wine32 fonts-liberation2)
-chroot_stamp="bookworm i386 ${wine_packages[*]}"
-if [ "$(cat "$cache/root.ok" 2>/dev/null)" != "$chroot_stamp" ]; then
-  rm -f "$cache/root.ok" "$cache/prefix.ok"
+# --- The chroot: a minimal i386 Debian 12. Each stamp is written last:
+# without it, whatever is there is an interrupted step.
+base_stamp="bookworm i386 minbase"
+if [ "$(cat "$cache/root.ok" 2>/dev/null)" != "$base_stamp" ]; then
+  rm -f "$cache/root.ok" "$cache/packages.ok" "$cache/prefix.ok"
   if [ -e "$root" ]; then
     log "removing an unfinished chroot"
     # Never into a mount: the binds live in namespaces that are gone, but
     # a mount made by hand would be another file system.
     rm -rf --one-file-system "$root"
   fi
-  # The archive this machine installs from.
-  mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-  mirror=${mirror:-http://deb.debian.org/debian}
-  log "debootstrap of i386 bookworm from $mirror (about 8 minutes)"
+  log "debootstrap of i386 bookworm from $mirror (about 3 minutes)"
   started=$SECONDS
   # Its own mounts of /proc and /sys end with its namespace.
   unshare --mount --propagation private \
@@ -72,6 +100,14 @@ if [ "$(cat "$cache/root.ok" 2>/dev/null)" != "$chroot_stamp" ]; then
     rm -f "$root/etc/apt/sources.list"
     cp /etc/apt/sources.list.d/debian.sources "$root/etc/apt/sources.list.d/"
   fi
+  echo "$base_stamp" >"$cache/root.ok"
+fi
+
+# --- Wine's 32-bit half in it, with what plays the theme: GStreamer's MP3
+# parser and decoder, and PulseAudio's client library for Wine's sound driver.
+wine_packages=(wine wine32 fonts-liberation2 gstreamer1.0-plugins-base gstreamer1.0-plugins-good libpulse0)
+if [ "$(cat "$cache/packages.ok" 2>/dev/null)" != "${wine_packages[*]}" ]; then
+  rm -f "$cache/packages.ok"
   log "installing ${wine_packages[*]} in the chroot (about 3 minutes)"
   started=$SECONDS
   scripts/i386-chroot.sh "$root" -- chroot "$root" /bin/sh -c '
@@ -80,20 +116,20 @@ if [ "$(cat "$cache/root.ok" 2>/dev/null)" != "$chroot_stamp" ]; then
     sh "${wine_packages[@]}" >"$cache/apt.log" 2>&1 ||
     { log "the chroot's apt-get failed: $(tail -5 "$cache/apt.log")"; exit 1; }
   log "the packages took $((SECONDS - started)) s"
-  echo "$chroot_stamp" >"$cache/root.ok"
+  echo "${wine_packages[*]}" >"$cache/packages.ok"
 fi
 
-# --- The Wine prefix, made once: its set-up (wineboot) takes about 15
-# minutes under emulation. No Mono or Gecko (their installers would ask), no
-# menu entries for the prefix's programs. The program that starts the set-up
-# waits for it only 5 minutes, then goes on without it and fails ("could not
-# load kernel32.dll"): so its status says nothing. The set-up has ended when
-# the Wine server has; then a program must run in the prefix.
+# --- The Wine prefix, made once (half a minute). No Mono or Gecko (their
+# installers would ask), no menu entries for the prefix's programs. The
+# program that starts the set-up waits for it only 5 minutes, then goes on
+# without it and fails ("could not load kernel32.dll"): so its status says
+# nothing. The set-up has ended when the Wine server has; then a program must
+# run in the prefix.
 prefix_stamp="win32 $(chroot "$root" dpkg-query -W -f='${Version}' wine32 2>/dev/null)"
 if [ "$(cat "$cache/prefix.ok" 2>/dev/null)" != "$prefix_stamp" ]; then
   rm -f "$cache/prefix.ok"
   rm -rf --one-file-system "$root$prefix"
-  log "making the Wine prefix (about 15 minutes)"
+  log "making the Wine prefix (about half a minute)"
   started=$SECONDS
   scripts/i386-chroot.sh "$root" -- chroot "$root" /usr/bin/env \
     WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=fixme-all \

@@ -29,8 +29,11 @@ case "$preset" in
     packages=(cmake make googletest g++-mingw-w64-x86-64-posix "${build_machine_tool[@]}"
               wine64 xvfb x11-utils xdotool imagemagick fonts-liberation2
               pulseaudio pulseaudio-utils) ;;
+  # Its tests run emulated, in an i386 chroot (scripts/setup-i386-wine.sh).
   windows-x86)
-    packages=(cmake make googletest g++-mingw-w64-i686-posix "${build_machine_tool[@]}") ;;
+    packages=(cmake make googletest g++-mingw-w64-i686-posix "${build_machine_tool[@]}"
+              debootstrap debian-archive-keyring xvfb x11-utils xdotool imagemagick
+              pulseaudio pulseaudio-utils) ;;
   # The release archives' builds: the product alone, zip to pack it and unzip
   # for the player's test to unpack it.
   release-linux)

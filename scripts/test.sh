@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: scripts/test.sh [PRESET] (default, asan, tsan,
-# windows-x64; windows-x86 is built and checked, and its tests run under
-# emulation only with LAUNCHER_EMULATED_X86=1; release builds the release
-# archives and tries them as a player would).
+# windows-x64, windows-x86; release builds the release archives and tries
+# them as a player would).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
@@ -16,12 +15,9 @@ scripts/setup.sh "$preset"
 case "$preset" in
   windows-x86)
     scripts/check-windows-exe.sh build-windows-x86/launcher.exe PE32 "$(scripts/project-version.sh)"
-    # This kernel runs no 32-bit code: on request the tests run under 32-bit
-    # Wine in an i386 chroot, through qemu user-mode emulation, set up once
-    # per machine. It takes too long for every run (see the README).
-    if [ "${LAUNCHER_EMULATED_X86:-0}" = 1 ]; then
-      scripts/run-i386-wine-tests.sh
-    fi
+    # This kernel runs no 32-bit code: the tests run under 32-bit Wine in an
+    # i386 chroot, through qemu user-mode emulation, set up once per machine.
+    scripts/run-i386-wine-tests.sh
     ;;
   windows-x64)
     scripts/check-windows-exe.sh build-windows-x64/launcher.exe PE32+ "$(scripts/project-version.sh)"

@@ -4,11 +4,8 @@
 # Usage: e2e_test.sh LAUNCHER_EXE STAND_IN_EXE ASSETS_DIR WINE_RUN WINE_PREFIX
 # E2E_DISPLAY names an X server (1280x1024) to use instead of an Xvfb of its own.
 # WINE_RUN starts a program under Wine: wine_run.sh, or wine_i386_run.sh for
-# the 32-bit build. With E2E_SLOW_WINE=1 (Wine under emulation, where every
-# Wine program takes about a minute to start and runs many times slower)
-# every wait is 60 times as long, and only the editions, the boxes, the
-# started programs and Exit are checked: the theme's sound, the blocking
-# theme and the display scales would cost many more starts.
+# the 32-bit build. With E2E_SLOW_WINE=1 (Wine under emulation, where Wine's
+# programs run several times slower) every wait is 10 times as long.
 set -euo pipefail
 LAUNCHER_EXE=$(realpath "$1")
 STAND_IN=$(realpath "$2")
@@ -18,7 +15,7 @@ PREFIX=$5
 # shellcheck source=../e2e/xvfb.sh
 source "$(dirname "$0")/../e2e/xvfb.sh"
 SLOW=${E2E_SLOW_WINE:-0}
-[ "$SLOW" = 1 ] && WAIT_FACTOR=60
+[ "$SLOW" = 1 ] && WAIT_FACTOR=10
 
 AUDIO_SINK=$(dirname "$0")/audio_sink.sh
 PAREC_PID=
@@ -123,10 +120,19 @@ expect_box() {
 
 # The window's pixels, in $WORK/$1.png, as soon as it shows: its first frame
 # is complete when it is mapped, so that no black window is ever seen.
+# Emulated, Wine's X11 driver itself copies that frame to the new X window a
+# moment after mapping it (natively, before anyone can look): there the
+# frame may take up to 2 s.
 capture() {
-  import -window "$WIN" -depth 8 "$WORK/$1.png"
-  awk -v m="$(convert "$WORK/$1.png" -format '%[fx:mean]' info:)" 'BEGIN {exit !(m > 0.05)}' ||
-    fail "the window shows black"
+  local tries=1 mean
+  [ "$SLOW" = 1 ] && tries=40
+  for ((try = 1; ; try++)); do
+    import -window "$WIN" -depth 8 "$WORK/$1.png"
+    mean=$(convert "$WORK/$1.png" -format '%[fx:mean]' info:)
+    awk -v m="$mean" 'BEGIN {exit !(m > 0.05)}' && return 0
+    [ "$try" -lt "$tries" ] || fail "the window shows black"
+    sleep 0.05
+  done
 }
 
 # Root-mean-square difference, 0..1, of the window's picture $1 from the
@@ -207,7 +213,7 @@ MENU=160x110+20+438
 CAPTION=89x14+0+584
 
 # Where PulseAudio is installed, Wine plays into a sink of our own.
-if [ "$SLOW" != 1 ] && command -v pulseaudio >/dev/null; then
+if command -v pulseaudio >/dev/null; then
   "$AUDIO_SINK" start "$WORK/sink"
   export PULSE_SERVER=unix:$WORK/sink/native
   start_recording
@@ -235,8 +241,6 @@ if [ -n "$PAREC_PID" ]; then
   awk -v s="$start" -v l="$length" -v r="$recorded" 'BEGIN {exit !(l > 1 && l < 3.2 && r / 88200 > s + l + 2)}' ||
     fail "the theme: $length s of sound from $start s, in $((recorded / 88200)) s recorded"
   echo "PASS: the first edition's theme plays once ($length s)"
-elif [ "$SLOW" = 1 ]; then
-  echo "SKIP: the theme is not heard under emulation (no MP3 decoder there, and nothing emulated plays in time)"
 else
   echo "SKIP: no audio sink (PulseAudio is not installed): the theme could not be heard; the window is unaffected"
 fi
@@ -299,7 +303,6 @@ click exit
 expect_ended "Exit"
 [ "$(wc -l <"$RECORD")" -eq 2 ] || fail "unexpected starts: $(cat "$RECORD")"
 echo "PASS: Exit ends the launcher"
-[ "$SLOW" = 1 ] && exit 0
 
 # --- A theme whose open never returns (a FIFO nobody writes): ending does not
 # wait for the music.

@@ -1,7 +1,6 @@
 // The MCI music device alone, on the program's main thread: no worker, no
-// multimedia control. What mci_music_test checks through the control, for
-// where that one cannot run (the 32-bit build under emulation, whose worker
-// thread dies in the emulator's fault inside MCI).
+// multimedia control. What mci_music_test checks through the control, so
+// that a fault shows whether it is the device's or the control's.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -18,8 +18,8 @@ fi
 
 export WINEPREFIX=$prefix WINEARCH=win32
 # No Mono or Gecko installer dialogs, no menu entries for the prefix's
-# programs, and no debugger for a program that crashes: it would take another
-# emulated minute to start, and then trace the emulator.
+# programs, and no debugger for a program that crashes: emulated, it would
+# trace the emulator.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 export WINEDEBUG=${WINEDEBUG:--all}
 
