@@ -232,13 +232,18 @@ if [ -n "$PAREC_PID" ]; then
   # sound, no longer than that, and silence after it. (How much of its
   # beginning the recording catches depends on how busy the machine is.)
   # Nothing else runs meanwhile: Wine drops the sound it cannot play in time.
+  # Emulated, it drops more of the beginning (1.3 to 2.8 s were heard in
+  # five runs, natively 2.3 to 2.5).
+  shortest=1
+  [ "$SLOW" = 1 ] && shortest=0.5
   sleep 8
   stop_recording
   stretches=$(sound_stretches)
   [ "$(wc -l <<<"$stretches")" -eq 1 ] || fail "the theme: expected one stretch of sound, got [$stretches]"
   read -r start length <<<"$stretches"
   recorded=$(stat -c %s "$WORK/played.raw")
-  awk -v s="$start" -v l="$length" -v r="$recorded" 'BEGIN {exit !(l > 1 && l < 3.2 && r / 88200 > s + l + 2)}' ||
+  awk -v s="$start" -v l="$length" -v r="$recorded" -v m="$shortest" \
+    'BEGIN {exit !(l > m && l < 3.2 && r / 88200 > s + l + 2)}' ||
     fail "the theme: $length s of sound from $start s, in $((recorded / 88200)) s recorded"
   echo "PASS: the first edition's theme plays once ($length s)"
 else
