@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 preset=${1:-default}
 if [ "$preset" = release ]; then
   scripts/release.sh
-  # The Windows stand-in for the game is a test program of the 64-bit build.
+  # The Windows stand-ins for the game are test programs of the Windows builds.
   scripts/setup.sh windows-x64
-  exec tests/release/archives_test.sh dist build-windows-x64
+  scripts/setup.sh windows-x86
+  exec tests/release/archives_test.sh dist build-windows-x64 build-windows-x86
 fi
 scripts/setup.sh "$preset"
 case "$preset" in

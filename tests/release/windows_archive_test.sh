@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A Windows release archive as a player uses it: unpacked, launcher.exe
 # checked (format, GUI, system DLLs only, icon, version). With a stand-in and
-# Wine (the 64-bit one), its contents are also copied into a first edition's
-# game folder holding the stand-in as the game, launcher.exe started there
-# under Xvfb, and Play Game clicked: the game starts minimized.
+# Wine, its contents are also copied into a first edition's game folder
+# holding the stand-in as the game, launcher.exe started there under Xvfb,
+# and Play Game clicked: the game starts minimized. E2E_SLOW_WINE=1: Wine
+# under emulation, where every wait is 3 times as long.
 # Usage: windows_archive_test.sh ARCHIVE PE32|PE32+ VERSION [STAND_IN_EXE WINE_RUN WINE_PREFIX]
 set -euo pipefail
 ARCHIVE=$(realpath "$1")
@@ -14,6 +15,7 @@ here=$(dirname "$0")
 source "$here/../e2e/xvfb.sh"
 # shellcheck source=unpack.sh
 source "$here/unpack.sh"
+[ "${E2E_SLOW_WINE:-0}" = 1 ] && WAIT_FACTOR=3
 
 unpack "$ARCHIVE" "$WORK/unpacked" launcher.exe launch_res launch_res/dvremar1.mp3 \
   launch_res/dvremar2.mp3 README.txt LICENSE.txt NOTICES.txt
@@ -54,13 +56,13 @@ wait_for_window z >/dev/null || fail "no window appeared: $(tail -5 "$WORK/launc
 # a launcher that ends itself while the theme plays dies of SIGSEGV inside
 # Wine in about half the runs (status 139; the game has started). The
 # Windows end-to-end test also clicks Play Game after the theme.
-sleep 5
+sleep "$(waited 5)"
 # Play Game's label, in the window at the screen's origin. Wine without a
 # window manager takes a click only after the pointer has rested on the window.
 xdotool mousemove 100 452
-sleep 0.3
+sleep "$(waited 0.3)"
 xdotool click 1
-for _ in $(seq 300); do
+for _ in $(seq "$(tries 300)"); do
   [ -s "$RECORD" ] && ! kill -0 "$LAUNCHER_PID" 2>/dev/null && break
   sleep 0.05
 done
