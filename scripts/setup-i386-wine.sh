@@ -20,17 +20,10 @@ mkdir -p "$cache"
 exec 9>"$cache/lock"
 flock 9
 
-# --- The host's part.
-packages=(debootstrap debian-archive-keyring)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  log "installing ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+# --- The host's part. Its packages come with the 32-bit build's.
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+command -v debootstrap >/dev/null && [ -f "$keyring" ] ||
+  { log "needs debootstrap and debian-archive-keyring: run scripts/setup.sh windows-x86"; exit 1; }
 
 # The archive this machine installs from.
 mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
@@ -46,7 +39,7 @@ if [ ! -x "$qemu" ]; then
   apt_dir=$cache/apt-backports
   rm -rf "$apt_dir" "$cache/qemu"
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/deb"
-  echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm-backports main" \
+  echo "deb [signed-by=$keyring] $mirror bookworm-backports main" \
     >"$apt_dir/sources.list"
   apt_private=(-o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=/nonexistent
     -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o Debug::NoLocking=1

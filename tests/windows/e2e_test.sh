@@ -189,8 +189,8 @@ expect_at_least() {
 }
 
 if [ -n "${E2E_DISPLAY:-}" ]; then
-  # The caller's own 1280x1024 X server, where its Wine already runs: a new
-  # start of Wine's services costs minutes under emulation.
+  # The caller's own 1280x1024 X server, where its Wine already runs: Wine's
+  # services are not started again for a display of this test's own.
   export DISPLAY=$E2E_DISPLAY
 else
   start_xvfb

@@ -8,25 +8,12 @@
 #include <string>
 
 #include "backends/win32/mci_music_device.h"
+#include "message_pump.h"
 #include "os/win32/files.h"
 
 namespace {
 
 using win32_backend::MciMusicDevice;
-
-// Delivers this thread's messages, where MCI's notices arrive, until `done`
-// or `limit` has passed.
-template <typename Done>
-bool pumpUntil(Done done, std::chrono::seconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    if (done()) return true;
-    Sleep(20);
-  }
-  return done();
-}
 
 TEST(MciDevice, AMissingFileIsReportedByName) {
   MciMusicDevice device;

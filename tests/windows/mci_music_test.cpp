@@ -9,6 +9,7 @@
 #include "backends/win32/mci_music_device.h"
 #include "forms/multimedia_control.h"
 #include "forms/multimedia_properties.h"
+#include "message_pump.h"
 #include "os/win32/files.h"
 
 namespace {
@@ -33,20 +34,6 @@ void playTheme(MultimediaControl& control, const std::string& path) {
   control.setProperty(kNotify, true);
   control.setProperty(kWait, false);
   control.setProperty(kCommand, std::string("Play"));
-}
-
-// Delivers this thread's messages, where MCI's notices arrive, until `done`
-// or `limit` has passed.
-template <typename Done>
-bool pumpUntil(Done done, std::chrono::seconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    if (done()) return true;
-    Sleep(20);
-  }
-  return done();
 }
 
 class MciMusic : public testing::Test {
