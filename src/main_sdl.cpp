@@ -8,6 +8,7 @@
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
 #include "os/posix/environment.h"
+#include "os/posix/missing_library.h"
 #include "os/posix/signals.h"
 #include "os/posix/standard_descriptors.h"
 
@@ -30,6 +31,11 @@ int main() {
     // with status 1 when that connection closes.
     std::fflush(nullptr);
     std::_Exit(0);
+  } catch (const os::MissingLibrary& e) {
+    // Started from a menu or a file manager, a player sees no standard error.
+    std::cerr << "launcher: " << e.what() << '\n';
+    sdl_backend::showStartFailureBox(e.title(), e.advice());
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "launcher: " << e.what() << '\n';
     return 1;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Linux release archive as a player uses it: unpacked, its contents copied
 # into a first edition's game folder holding a stand-in game, the launcher
-# started there under Xvfb, and Play Game clicked. Its README names the
-# packages that hold every library the launcher links or loads.
+# started there under Xvfb, and Play Game clicked. The launcher names only
+# libraries every distribution names alike, and its README the packages that
+# hold every library the launcher links or loads.
 # Usage: linux_archive_test.sh ARCHIVE VERSION
 set -euo pipefail
 ARCHIVE=$(realpath "$1")
@@ -21,11 +22,13 @@ unpack "$ARCHIVE" "$WORK/unpacked" launcher launch_res launch_res/dvremar1.mp3 \
 grep -q "^DvRemAR launcher $VERSION for Linux" "$UNPACKED/README.txt" || fail "README.txt does not give version $VERSION"
 echo "PASS: the archive holds one folder with the launcher, its themes, README.txt, LICENSE and NOTICES.txt"
 
+"$here/portable_binary_test.sh" "$UNPACKED/launcher"
+
 # Every library the launcher names, linked or loaded later, comes with a
-# package README.txt's apt-get line installs, or with the C and C++ run-times
-# and SDL's own window-system dependencies.
-readme_packages=$(sed -n '/apt-get install/,/^$/p' "$UNPACKED/README.txt" | tr -s ' \\' '\n\n')
-base_packages="libc6 libstdc++6 libgcc-s1 libx11-6 libwayland-client0"
+# package README.txt's apt-get line installs, or with the C library and SDL's
+# own window-system dependencies.
+readme_packages=$(sed -n '/apt-get install/,/dnf install/p' "$UNPACKED/README.txt" | tr -s ' \\' '\n\n')
+base_packages="libc6 libx11-6 libwayland-client0"
 sonames=$( (readelf -d "$UNPACKED/launcher" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
   strings -a "$UNPACKED/launcher" | grep -E '^lib[A-Za-z0-9_+.-]+\.so\.[0-9]+$') | sort -u)
 for soname in $sonames; do

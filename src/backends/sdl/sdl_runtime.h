@@ -20,6 +20,11 @@ struct DisplayNamed {
   DisplayNamed();
 };
 
+// An error box with no window of the launcher's, for a failure that ends the
+// launcher before its window could show (SDL opens the display for it).
+// False where none could be shown.
+bool showStartFailureBox(const std::string& title, const std::string& message);
+
 // Keeps SDL's video subsystem up for as long as the runtime lives.
 class SdlVideo {
  public:

@@ -5,6 +5,7 @@
 
 #include "forms/failure.h"
 #include "os/posix/loaded_library.h"
+#include "os/posix/missing_library.h"
 
 namespace sdl_backend {
 namespace {
@@ -14,7 +15,8 @@ std::mutex ttfCalls;
 
 struct Loaded {
   TtfLibrary library;
-  std::string problem;  // empty: loaded and started
+  std::string problem;   // empty: loaded and started
+  bool missing = false;  // the library or a function of it is not there
 };
 
 Loaded load() {
@@ -25,7 +27,7 @@ Loaded load() {
   found.find("TTF_OpenFontDPI", f.openFontDpi);
   found.find("TTF_CloseFont", f.closeFont);
   found.find("TTF_RenderUTF8_Blended", f.renderUtf8Blended);
-  Loaded loaded{TtfLibrary(f), found.problem()};
+  Loaded loaded{TtfLibrary(f), found.problem(), !found.problem().empty()};
   // Unlocked: ttfLibrary()'s one-time start runs it, before any other call can be made.
   if (loaded.problem.empty() && init() != 0) {
     loaded.problem = std::string("cannot start fonts: ") + TTF_GetError();
@@ -54,6 +56,10 @@ SDL_Surface* TtfLibrary::renderUtf8Blended(TTF_Font* font, const char* text,
 
 const TtfLibrary& ttfLibrary() {
   static const Loaded loaded = load();
+  if (loaded.missing) {
+    throw os::MissingLibrary(loaded.problem, "SDL_ttf", "draws its text",
+                             {"libsdl2-ttf-2.0-0", "SDL2_ttf", "sdl2_ttf"});
+  }
   if (!loaded.problem.empty()) throw forms::Failure(loaded.problem);
   return loaded.library;
 }

@@ -33,7 +33,8 @@ class TtfLibrary {
 };
 
 // Loads and starts SDL_ttf once, on whichever thread asks first (the others
-// wait for it). Throws Failure where it cannot be loaded or started.
+// wait for it). Throws os::MissingLibrary where it cannot be loaded, and
+// Failure where it cannot be started.
 const TtfLibrary& ttfLibrary();
 
 }  // namespace sdl_backend

@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "base/ignoring_case.h"
 #include "os/posix/loaded_library.h"
+#include "os/posix/missing_library.h"
 
 namespace os {
 
@@ -47,7 +48,10 @@ Fontconfig load() {
 
 const Fontconfig& fontconfig() {
   static const Fontconfig fc = load();
-  if (!fc.problem.empty()) throw Failure(fc.problem);
+  if (!fc.problem.empty()) {
+    throw MissingLibrary(fc.problem, "fontconfig", "finds the fonts of its text",
+                         {"libfontconfig1", "fontconfig", "fontconfig"});
+  }
   return fc;
 }
 
