@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The Linux release archive on other distributions than the one it is built
+# on: Debian 13 (real SDL 2) and Debian testing (sdl2-compat over SDL 3), each
+# a minimal chroot with a player's packages (scripts/setup-distro-chroot.sh,
+# made once per machine). In each, the archive's launcher runs in a first
+# edition's game folder under the host's Xvfb (distro_x11.sh) and headless
+# sway at scales 1 and 2 (distro_sway.sh). Every case runs, whatever failed
+# before it; the test fails if any did.
+# Usage: distros_test.sh ARCHIVE [WL_POINTER] (as root; without WL_POINTER
+# the test's Wayland pointer is compiled from tests/e2e/wl_pointer.cpp)
+# DISTRO_SUITES names other suites than "trixie testing".
+set -euo pipefail
+ARCHIVE=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [ -n "${2:-}" ]; then
+  wl_pointer=$(realpath "$2")
+else
+  wl_pointer=$work/wl_pointer
+  # shellcheck disable=SC2046
+  g++ -std=c++20 -O1 -o "$wl_pointer" "$repo/tests/e2e/wl_pointer.cpp" \
+    $(pkg-config --cflags --libs wayland-client) || { echo "FAIL: cannot build the Wayland pointer" >&2; exit 1; }
+fi
+
+failed=()
+for suite in ${DISTRO_SUITES:-trixie testing}; do
+  started=$SECONDS
+  if ! root=$("$repo/scripts/setup-distro-chroot.sh" "$suite"); then
+    echo "FAIL: no $suite chroot (see above)" >&2
+    failed+=("$suite: chroot")
+    continue
+  fi
+  admin=(--admindir="$root/var/lib/dpkg")
+  sdl=$(dpkg-query "${admin[@]}" -W -f='${Version}' libsdl2-2.0-0)
+  source=$(dpkg-query "${admin[@]}" -W -f='${source:Package}' libsdl2-2.0-0)
+  [ "$source" = sdl2-compat ] &&
+    sdl="$sdl (sdl2-compat over SDL $(dpkg-query "${admin[@]}" -W -f='${Version}' libsdl3-0))"
+  echo "--- $(. "$root/etc/os-release" && echo "$PRETTY_NAME"): libsdl2-2.0-0 $sdl" \
+    "(chroot ready in $((SECONDS - started)) s)"
+  "$here/distro_x11.sh" "$root" "$ARCHIVE" || failed+=("$suite: X11")
+  for scale in 1 2; do
+    "$here/distro_sway.sh" "$root" "$ARCHIVE" "$wl_pointer" "$scale" || failed+=("$suite: sway at scale $scale")
+  done
+done
+[ ${#failed[@]} -eq 0 ] || { echo "FAIL: the archive on other distributions: $(printf '%s; ' "${failed[@]}")" >&2; exit 1; }
+echo "PASS: the archive's launcher works on ${DISTRO_SUITES:-trixie testing}"
