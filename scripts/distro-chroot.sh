@@ -45,6 +45,9 @@ bind /proc /proc
 bind /dev /dev
 bind /dev/pts /dev/pts
 bind /dev/shm /dev/shm
+# A /tmp of this command's own: the folders bound below it leave nothing
+# behind in the chroot.
+mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 # Xvfb makes this folder when it starts: it may start after us.
 mkdir -p -m 1777 /tmp/.X11-unix
 bind /tmp/.X11-unix /tmp/.X11-unix

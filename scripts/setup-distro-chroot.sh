@@ -3,7 +3,8 @@
 # player installs for the Linux launcher (README.txt's packages) and the
 # libraries SDL loads to open X11 and Wayland windows, and nothing of the
 # build: the release archive's launcher is tried there as on that system.
-# It is kept in a cache folder: the first run takes a few minutes, a later
+# It is kept in a cache folder: the first run takes about half a minute
+# (some 370 MB, mostly Mesa and LLVM, which SDL's package depends on), a later
 # one only checks. A step that did not finish (interrupted, or failed) is
 # done again from its start.
 # Usage: scripts/setup-distro-chroot.sh SUITE (as root); prints the chroot's path.
@@ -48,7 +49,7 @@ if [ "$(cat "$cache/root.ok" 2>/dev/null)" != "$base_stamp" ]; then
     # a mount made by hand would be another file system.
     rm -rf --one-file-system "$root"
   fi
-  log "debootstrap of amd64 $suite from $mirror (about 2 minutes)"
+  log "debootstrap of amd64 $suite from $mirror (about half a minute)"
   started=$SECONDS
   # Its own mounts of /proc and /sys end with its namespace.
   unshare --mount --propagation private \
@@ -74,7 +75,7 @@ font_packages=(fonts-dejavu-core)
 packages=("${player_packages[@]}" "${window_packages[@]}" "${font_packages[@]}")
 if [ "$(cat "$cache/packages.ok" 2>/dev/null)" != "${packages[*]}" ]; then
   rm -f "$cache/packages.ok"
-  log "installing ${packages[*]} in the chroot (about a minute)"
+  log "installing ${packages[*]} in the chroot (some seconds)"
   # A mirror's Release file may have passed its Valid-Until (a testing
   # snapshot not refreshed for weeks): still signed, and all there is.
   started=$SECONDS

@@ -45,5 +45,9 @@ for suite in ${DISTRO_SUITES:-trixie testing}; do
     "$here/distro_sway.sh" "$root" "$ARCHIVE" "$wl_pointer" "$scale" || failed+=("$suite: sway at scale $scale")
   done
 done
-[ ${#failed[@]} -eq 0 ] || { echo "FAIL: the archive on other distributions: $(printf '%s; ' "${failed[@]}")" >&2; exit 1; }
+if [ ${#failed[@]} -gt 0 ]; then
+  printf -v list '%s; ' "${failed[@]}"
+  echo "FAIL: the archive on other distributions: ${list%; }" >&2
+  exit 1
+fi
 echo "PASS: the archive's launcher works on ${DISTRO_SUITES:-trixie testing}"
