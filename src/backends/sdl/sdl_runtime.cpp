@@ -75,6 +75,11 @@ SdlVideo::SdlVideo() {
   // A borderless window needs no client-side decorations; under GNOME,
   // libdecor without its plug-ins only complains on standard error.
   SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+  // sdl2-compat sets this to 1 inside SDL_Init, and SDL 3 then hides the
+  // compositor's scale: the window would come out 400x299 at scale 2. The
+  // launcher draws at the output's pixels itself. Only an override outlasts
+  // sdl2-compat's own setting; real SDL 2 knows no such hint.
+  SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
   if (!videoDriverChosen() && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
