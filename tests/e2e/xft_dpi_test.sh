@@ -122,3 +122,15 @@ expect_picture "$WORK/edition1.png" "$WORK/restored.png" "back at its own size"
 click_at 100 500
 wait_for_records 2 "Update Game back at its own size"
 echo "PASS: back at its own size, the window is as before"
+
+# No Xft.dpi, on a screen of 192 dots per inch: the desktop asks for no
+# scale, and the window keeps the design's pixels, with real SDL 2 (which
+# measures the screen) and SDL 3's sdl2-compat (which does not) alike.
+stop_launcher
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+start_xvfb 2048x1536 -dpi 192
+start_launcher "$GAME"
+have=$(window_size "$WIN")
+[ "$have" = 800x598 ] || fail "a 192 DPI screen without Xft.dpi: window is $have, not 800x598"
+echo "PASS: a 192 DPI screen without Xft.dpi keeps 800x598"

@@ -35,9 +35,15 @@ echo "PASS: $DISTRO X11: the window is 800x598 and shows what it does on the bui
 click configure
 box=$(wait_for_window "DvRemar Config Executable Error") ||
   fail "$DISTRO X11: Configure Game without dvconfig.exe: no box; $(cat "$WORK/launcher.log")"
+# Centred across the window (SDL puts it a third of the way down).
+read -r box_x box_w < <(xwininfo -id "$box" |
+  awk '/Absolute upper-left X:/ {x=$4} /^  Width:/ {w=$2} END {print x, w}')
+offset=$((2 * box_x + box_w - (2 * WIN_X + 800)))
+[ "${offset#-}" -le 2 ] ||
+  fail "$DISTRO X11: the box is not centred on the window (box at x $box_x, width $box_w; window at x $WIN_X)"
 dismiss_box "$box"
 expect_running "$DISTRO X11: box closed"
-echo "PASS: $DISTRO X11: Configure Game without dvconfig.exe shows its box, and Return closes it"
+echo "PASS: $DISTRO X11: Configure Game without dvconfig.exe shows its box centred on the window, and Return closes it"
 
 click play
 wait_for_records 1 "$DISTRO X11: Play Game"

@@ -18,19 +18,15 @@ namespace {
 using ResourceDatabase = std::unique_ptr<std::remove_pointer_t<XrmDatabase>,
                                          decltype([](XrmDatabase db) { XrmDestroyDatabase(db); })>;
 
-double scaleOfDisplayDpi() {
-  float dpi = 0;
-  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) return 1.0;
-  return scaleForDpi(dpi);
-}
-
 // Xlib keeps the RESOURCE_MANAGER string it fetched when SDL opened the
-// display: reading it costs no request to the server.
+// display: reading it costs no request to the server. Without Xft.dpi the
+// desktop asks for no scale, as GTK and Qt take it. (The screen's physical
+// DPI is no answer: real SDL 2 measures it, SDL 3's sdl2-compat does not.)
 double x11Scale(const SDL_SysWMinfo& info) {
   if (const auto dpi = xftDpi(XResourceManagerString(info.info.x11.display))) {
     return scaleForDpi(*dpi);
   }
-  return scaleOfDisplayDpi();
+  return 1.0;
 }
 
 DisplayScale waylandScale(SDL_Window* window) {
@@ -71,8 +67,7 @@ DisplayScale displayScale(SDL_Window* window) {
     }
     if (info.subsystem == SDL_SYSWM_WAYLAND) return waylandScale(window);
   }
-  const double scale = scaleOfDisplayDpi();
-  return {scale, scale};
+  return {};
 }
 
 }  // namespace sdl_backend

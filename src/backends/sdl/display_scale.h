@@ -19,8 +19,8 @@ struct DisplayScale {
   double drawing = 1.0;
 };
 
-// For a window SDL has just created: on X11 the desktop's DPI setting (else
-// the display's DPI), through the scaleForDpi rule; on Wayland the window
+// For a window SDL has just created: on X11 the desktop's DPI setting
+// (Xft.dpi; none means no scale), through the scaleForDpi rule; on Wayland the window
 // keeps its design size and is drawn at the compositor's buffer scale, which
 // SDL reports as the window's size in pixels.
 DisplayScale displayScale(SDL_Window* window);

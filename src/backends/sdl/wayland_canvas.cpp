@@ -18,7 +18,8 @@ namespace {
 
 constexpr std::uint32_t kBufferScaleSince = 3;  // wl_surface.set_buffer_scale
 // xdg_toplevel's requests, as the protocol numbers them: SDL installs no
-// generated code for xdg-shell.
+// generated code for xdg-shell. The toplevel is SDL's own (SDL 2.0.16 and
+// later, and sdl2-compat, hand it out through SDL_GetWindowWMInfo).
 constexpr std::uint32_t kSetMaxSize = 7, kSetMinSize = 8;
 
 [[noreturn]] void fail(const std::string& what) {

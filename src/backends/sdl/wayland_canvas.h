@@ -14,11 +14,14 @@ struct wl_surface;
 
 namespace sdl_backend {
 
-// What a window shows under Wayland. SDL 2.26 gives a Wayland window a
-// drawing surface only through OpenGL; this hands the compositor our
-// software-drawn pixels directly instead: a shared-memory buffer attached to
-// SDL's own wl_surface, which SDL itself never attaches anything to once the
-// window is shown.
+// What a window shows under Wayland. SDL gives a Wayland window a drawing
+// surface only through OpenGL (real SDL 2, and SDL 3 under sdl2-compat); this
+// hands the compositor our software-drawn pixels directly instead: a
+// shared-memory buffer attached to SDL's own wl_surface (from
+// SDL_GetWindowWMInfo, which sdl2-compat fills from SDL 3's window
+// properties), which neither SDL attaches anything to once the window is
+// shown. Drawn at the window's size in pixels, which is the compositor's
+// scale only with SDL 3's scale-to-display mode off (SdlVideo turns it off).
 //
 // Used only on the thread that runs SDL's events. The compositor's messages
 // about our buffers come on an event queue of our own, which SDL reads from

@@ -11,7 +11,8 @@ namespace sdl_backend {
 // The window to hand SDL's message box as its parent, so that the box shows
 // centred on `window`.
 //
-// SDL 2.26's X11 box adds the parent's position within the window that holds
+// SDL's X11 box (real SDL 2 up to 2.32, and SDL 3 3.4 under sdl2-compat:
+// both seen placing it so) adds the parent's position within the window that holds
 // it to the parent's position on the screen. That is right where a window
 // manager frames the parent (the first is then the offset in the frame), and
 // counts the position twice where nothing does: with no window manager, and

@@ -6,8 +6,10 @@ namespace os {
 
 // SIGTERM and SIGINT end the launcher at once with status 0, as "Exit" does,
 // whatever it is doing: a message box runs an event loop of its own, and the
-// music worker may wait on a device that does not answer. Helper processes of the launcher's own
-// session go with it (SDL shows an X11 message box from a forked child);
+// music worker may wait on a device that does not answer. Helper processes of
+// the launcher's own session go with it: real SDL 2 shows an X11 message box
+// from a forked child (SDL 3 under sdl2-compat shows it in the process, and
+// there is nothing to end);
 // started programs, in sessions of their own, stay. A signal ignored when the
 // launcher started stays ignored (a background job's SIGINT).
 void endOnTerminationSignals();
