@@ -15,6 +15,7 @@ packages=(
   mutter dbus-daemon xfwm4 openbox wmctrl cage xwayland
   desktop-file-utils libglib2.0-bin e2fsprogs
   dosfstools fusefat exfatprogs exfat-fuse ntfs-3g xdg-utils gtk-update-icon-cache
+  debootstrap debian-archive-keyring
 )
 [ "$preset" = bench ] && packages+=(libbenchmark-dev feh time sox lame libx11-dev libxtst-dev libxdamage-dev)
 # GCC's ThreadSanitizer run-time library.

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs every test: scripts/test.sh [PRESET] (default, asan, tsan,
 # windows-x64, windows-x86; release builds the release archives and tries
-# them as a player would).
+# them as a player would, the Linux one also in Debian 13 and Debian testing
+# chroots, made once per machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
 if [ "$preset" = release ]; then
   scripts/release.sh
+  # The test tools (Xvfb, sway, debootstrap for other distributions' chroots).
+  scripts/setup.sh default
   # The Windows stand-ins for the game are test programs of the Windows builds.
   scripts/setup.sh windows-x64
   scripts/setup.sh windows-x86

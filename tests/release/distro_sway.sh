@@ -2,7 +2,9 @@
 # The Linux archive's launcher in the distribution chroot ROOT, under the
 # host's headless sway with its output at SCALE: in a first edition's game
 # folder, its window 800x598 on the layout and drawn at the output's pixels
-# as the build machine draws it, and Play Game.
+# as the build machine draws it, the box drawn in it for a missing
+# dvconfig.exe where the build machine draws it (centred) until Return
+# closes it, and Play Game.
 # Usage: distro_sway.sh ROOT ARCHIVE WL_POINTER SCALE
 ROOT=$(realpath "$1")
 ARCHIVE=$(realpath "$2")
@@ -35,7 +37,11 @@ click() {
 }
 
 # Label centres in the client area, as in tests/e2e/launcher.sh.
-declare -A AT=([play]="100 452" [exit]="96 520")
+declare -A AT=([play]="100 452" [configure]="100 477" [exit]="96 520")
+
+capture_window() {
+  grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H" "$1"
+}
 
 GAME=$WORK/game
 unpack_into_game_folder "$ARCHIVE" "$GAME"
@@ -45,7 +51,13 @@ start_sway "$SCALE"
 # The build machine's picture: the same launcher on the host, same output.
 WHAT="host at scale $SCALE"
 start_launcher "$GAME"
-capture_settled "$WORK/host.png" grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H"
+capture_settled "$WORK/host.png" capture_window
+click configure
+capture_settled "$WORK/host-box.png" capture_window
+compare -metric AE "$WORK/host.png" "$WORK/host-box.png" null: 2>/dev/null &&
+  fail "$WHAT: Configure Game without dvconfig.exe drew no box"
+wtype -k Return
+expect_picture_soon "$WORK/host.png" "$WORK/host-closed.png" "$WHAT: the box closed" capture_window
 click exit
 expect_exit_0 "$WHAT: Exit"
 want="$((800 * SCALE))x$((598 * SCALE))"
@@ -55,9 +67,15 @@ have=$(identify -format '%wx%h' "$WORK/host.png")
 WHAT="$DISTRO sway at scale $SCALE"
 start_launcher "$GAME" "$here/../../scripts/distro-chroot.sh" "$ROOT" --bind "$WORK" --
 [ "${WIN_W}x$WIN_H" = 800x598 ] || fail "$WHAT: the window is ${WIN_W}x$WIN_H on the layout, not 800x598"
-expect_picture_soon "$WORK/host.png" "$WORK/chroot.png" "$WHAT: the window" \
-  grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H"
+expect_picture_soon "$WORK/host.png" "$WORK/chroot.png" "$WHAT: the window" capture_window
 echo "PASS: $WHAT: the window is 800x598 on the layout, drawn at $want pixels as on the build machine"
+
+click configure
+expect_picture_soon "$WORK/host-box.png" "$WORK/chroot-box.png" "$WHAT: the box" capture_window
+wtype -k Return
+expect_picture_soon "$WORK/host.png" "$WORK/chroot-closed.png" "$WHAT: the box closed" capture_window
+expect_running "$WHAT: the box closed"
+echo "PASS: $WHAT: Configure Game without dvconfig.exe draws its box where the build machine does, and Return closes it"
 
 click play
 wait_for_records 1 "$WHAT: Play Game"
