@@ -17,8 +17,8 @@ namespace {
 // renderer's worker may still be doing the same: all of SDL_ttf's fonts share
 // one FreeType library.
 TEST(TtfLibrary, TwoThreadsOpenFontsAndDrawCaptionsAtOnce) {
-  const os::FontMatch faces[] = {os::findFont("Liberation Sans", "sans-serif"),
-                                 os::findFont("Sylfaen", "serif")};
+  const os::FontMatch faces[] = {os::findFont("Liberation Sans", os::kSansSerifFallbacks),
+                                 os::findFont("Sylfaen", os::kSerifFallbacks)};
   constexpr int kRounds = 100;
   std::latch start(2);
   auto work = [&start](const std::string& file, unsigned dpi) {

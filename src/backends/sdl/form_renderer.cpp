@@ -40,9 +40,10 @@ FormRenderer::Lettering FormRenderer::prepareLettering(const FormDesign& design,
     auto key = std::make_pair(std::string(control.font.family), fontPoints(control.font));
     if (lettering.fonts.contains(key)) continue;
     // A named face falls back to a serif one; the default font is sans-serif.
-    const FontMatch match = control.font.family.empty()
-                                ? findFont(kDefaultFontFamily, "sans-serif", control.font.weight)
-                                : findFont(control.font.family, "serif", control.font.weight);
+    const FontMatch match =
+        control.font.family.empty()
+            ? findFont(kDefaultFontFamily, os::kSansSerifFallbacks, control.font.weight)
+            : findFont(control.font.family, os::kSerifFallbacks, control.font.weight);
     FontPtr opened(ttf.openFontDpi(match.file.c_str(), key.second, dpi, dpi));
     if (!opened) throw Failure("cannot open font " + match.file + ": " + TTF_GetError());
     lettering.fonts.emplace(std::move(key), std::move(opened));

@@ -83,7 +83,7 @@ void MessagePanel::letter(double scale) {
   const auto dpi = static_cast<unsigned>(std::lround(forms::kDesignDpi * scale));
   const TtfLibrary& ttf = ttfLibrary();
   auto open = [&](int weight) {
-    const os::FontMatch match = os::findFont("Liberation Sans", "sans-serif", weight);
+    const os::FontMatch match = os::findFont("Liberation Sans", os::kSansSerifFallbacks, weight);
     FontPtr font(ttf.openFontDpi(match.file.c_str(), kFontPoints, dpi, dpi));
     if (!font) throw Failure("cannot open font " + match.file + ": " + TTF_GetError());
     return font;

@@ -83,12 +83,16 @@ FontMatch match(std::string_view family, int weight) {
 
 }  // namespace
 
-FontMatch findFont(std::string_view family, std::string_view fallback, int weight) {
+FontMatch findFont(std::string_view family, FontFallbacks fallbacks, int weight) {
   if (!family.empty()) {
     FontMatch m = match(family, weight);
     if (sameIgnoringCase(m.family, family)) return m;
   }
-  return match(fallback, weight);
+  for (std::size_t i = 0; i < fallbacks.size(); ++i) {
+    FontMatch m = match(fallbacks[i], weight);
+    if (i + 1 == fallbacks.size() || sameIgnoringCase(m.family, fallbacks[i])) return m;
+  }
+  throw Failure("no font found for " + std::string(family));
 }
 
 }  // namespace os
