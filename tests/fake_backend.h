@@ -68,7 +68,9 @@ class LoggingMusicDevice : public forms::MusicDevice {
 };
 
 // Thrown where a back end would end the process on the spot.
-struct EndedNow {};
+struct EndedNow {
+  int status = 0;
+};
 
 // A back end that records what the host asks of it. onShow and onBox run
 // while the window is being shown and while a box is up.
@@ -95,7 +97,7 @@ class FakeBackend : public forms::Backend {
     if (onBox) onBox();
     return 1;
   }
-  [[noreturn]] void endProcessNow() override { throw EndedNow{}; }
+  [[noreturn]] void endProcessNow(int status) override { throw EndedNow{status}; }
 
   std::string presentFile = "dvremar.exe";
   std::shared_ptr<DeviceLog> music = std::make_shared<DeviceLog>();

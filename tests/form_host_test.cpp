@@ -76,7 +76,7 @@ TEST_F(FormHostTest, EndingDuringLoadShowsNothingAndPlaysNothing) {
     oDark.load();
     host_.end();
   };
-  host_.start(form_);
+  EXPECT_THROW(host_.start(form_), EndedNow);
   EXPECT_TRUE(host_.ended());
   EXPECT_EQ(backend_.shows, 0);
   for (const auto& call : backend_.music->calls()) EXPECT_NE(call.rfind("load", 0), 0u) << call;
@@ -162,7 +162,7 @@ TEST_F(FormHostTest, AnUnloadedOrEndedWindowTakesNoClicks) {
   host_.release(kPlay.first, kPlay.second);
   click(kPlay);
   EXPECT_TRUE(form_.clicks.empty());
-  host_.end();
+  EXPECT_THROW(host_.end(), EndedNow);
   click(kPlay);
   EXPECT_TRUE(form_.clicks.empty());
 }
@@ -193,9 +193,13 @@ TEST_F(FormHostTest, EndingDoesNotWaitForAStuckMusicDevice) {
 TEST_F(FormHostTest, EndingStopsTheMusicAndLetsTheDeviceGo) {
   launcher::oDark oDark(host_);
   host_.start(oDark);
-  host_.end();
+  try {
+    host_.end();
+  } catch (const EndedNow& ended) {
+    EXPECT_EQ(ended.status, 0);
+  }
   EXPECT_TRUE(host_.ended());
-  EXPECT_EQ(host_.multimediaControl(cmpc), nullptr);
+  EXPECT_FALSE(host_.multimediaControl(cmpc)->isPlaying());
   EXPECT_EQ(backend_.music->calls().back(), "release");
 }
 

@@ -33,9 +33,11 @@ class Backend {
   // A modal box over the window with the form's own button style; returns
   // the button chosen.
   virtual int messageBox(std::string_view prompt, int buttons, std::string_view title) = 0;
-  // Ends the process at once with status 0: nothing is waited for, the system
-  // releases the window and every device.
-  [[noreturn]] virtual void endProcessNow() = 0;
+  // Ends the process at once with `status`: nothing runs after it (no
+  // destructor, no library's detach, no join); the system releases the
+  // window and every device. Called by the host's one ending only, on
+  // whichever thread decided to end.
+  [[noreturn]] virtual void endProcessNow(int status) = 0;
 };
 
 }  // namespace forms

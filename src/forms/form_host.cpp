@@ -1,6 +1,7 @@
 #include "forms/form_host.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "forms/gated_music_device.h"
@@ -108,12 +109,24 @@ void FormHost::unloadWindow() {
 }
 
 void FormHost::end() {
+  endProgram(0);
+}
+
+void FormHost::endProgram(int status) {
+  std::thread::id none;
+  if (!endingThread_.compare_exchange_strong(none, std::this_thread::get_id()) &&
+      none != std::this_thread::get_id()) {
+    // Another thread is ending the program, and this one with it.
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
   ended_ = true;
   windowShown_.settle(false);
   // The music stops with the program, but a device that does not answer (a
-  // file on storage that hangs, a silent sound server) must not keep it alive.
-  if (!multimedia_.shutDown(kMusicStopGrace)) backend_.endProcessNow();
-  multimedia_.clear();
+  // file on storage that hangs, a silent sound server) must not keep it
+  // alive: whether it answered or not, the process ends next.
+  multimedia_.shutDown(kMusicStopGrace);
+  backend_.endProcessNow(status);
+  std::abort();  // a back end whose ending returned
 }
 
 }  // namespace forms

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 #include "forms/backend.h"
 #include "forms/draw_plan.h"
@@ -20,12 +22,17 @@ namespace forms {
 // first complete frame, and only then may the multimedia controls take their
 // libraries, audio devices and files. A click is a press and a release of the
 // left button on the same label, and nothing counts while a message box is up
-// or once the window is unloaded. Ending is immediate: the music gets
-// kMusicStopGrace to stop, and a device that does not answer within it is not
-// waited for (the back end ends the process on the spot).
+// or once the window is unloaded.
+//
+// Ending: every way the program ends (Play Game, Exit, the window's close, a
+// termination signal, a failure) goes through endProgram(): the music gets
+// kMusicStopGrace to stop, a device that does not answer within it is not
+// waited for, and then the back end ends the process on the spot. Nothing
+// runs after that decision.
 //
 // Threads: everything here runs on the user-interface thread but the
-// multimedia controls' work, which runs on their own workers.
+// multimedia controls' work, which runs on their own workers, and
+// endProgram(), which any thread may call (a signal's watcher).
 class FormHost : public Runtime {
  public:
   static constexpr std::chrono::milliseconds kMusicStopGrace{250};
@@ -37,6 +44,10 @@ class FormHost : public Runtime {
 
   void start(FormEvents& form);
   bool ended() const { return ended_; }
+  // The program's one ending, with exit status `status`. The first caller
+  // ends the program; any other thread that calls it meanwhile waits for
+  // that. Never returns.
+  [[noreturn]] void endProgram(int status);
 
   // The left mouse button, at a point of the window in its own units.
   void press(int x, int y);
@@ -73,7 +84,8 @@ class FormHost : public Runtime {
   std::int64_t startProgram(std::string_view commandLine, int showState) override;
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
   void unloadWindow() override;
-  void end() override;
+  // Ends the program with status 0.
+  [[noreturn]] void end() override;
 
  private:
   std::optional<ControlId> labelAt(int x, int y) const;
@@ -89,7 +101,8 @@ class FormHost : public Runtime {
   std::optional<ControlId> pressed_;
   bool boxUp_ = false;
   bool unloaded_ = false;
-  bool ended_ = false;
+  std::atomic<bool> ended_ = false;
+  std::atomic<std::thread::id> endingThread_{};
 };
 
 }  // namespace forms

@@ -1,6 +1,8 @@
 #include "forms/multimedia_control.h"
 
 #include <cstdlib>
+#include <exception>
+#include <iostream>
 
 #include "base/ignoring_case.h"
 #include "forms/multimedia_properties.h"
@@ -130,10 +132,32 @@ void MultimediaControl::workerLoop() {
     queue_.pop_front();
     busy_ = true;
     lock.unlock();
-    work();
+    runSafely(work);
     lock.lock();
     busy_ = false;
     changed_.notify_all();
+  }
+}
+
+// A device that throws is a device that failed: its problem is recorded, the
+// device is let go, and the worker goes on.
+void MultimediaControl::runSafely(const std::function<void()>& work) noexcept {
+  std::string problem;
+  try {
+    work();
+    return;
+  } catch (const std::exception& e) {
+    problem = e.what();
+  } catch (...) {
+    problem = "unknown failure";
+  }
+  try {
+    recordError("music device failed: " + problem);
+    std::cerr << "launcher: music device failed: " << problem << '\n';
+    playing_ = false;
+    device_->release();
+  } catch (...) {
+    // Silence it is.
   }
 }
 
@@ -170,11 +194,17 @@ std::string MultimediaControl::error() const {
 
 // On whichever thread the device reports from: the device work itself is
 // handed over to the worker.
-void MultimediaControl::onFinished() {
+// Nothing may leave it: it runs inside the device's own frames (SDL_mixer's
+// C code, a notification's window procedure).
+void MultimediaControl::onFinished() noexcept {
   playing_ = false;
-  run([this] {
-    if (!playing_) device_->release();
-  });
+  try {
+    run([this] {
+      if (!playing_) device_->release();
+    });
+  } catch (...) {
+    // Out of memory: the device stays taken until the program ends.
+  }
 }
 
 void MultimediaControl::open(const std::string& deviceType, const std::string& fileName) {

@@ -23,8 +23,9 @@ namespace forms {
 //   command completes, 25 wait for a command to complete.
 // Commands run in order on the control's own thread: an audio device can take
 // long to answer, and the window must not wait for it. Playback problems (no
-// audio device, a missing or undecodable file) are recorded in error() and
-// never raised: whether music plays must not change what the program does.
+// audio device, a missing or undecodable file, a device that throws) are
+// recorded in error() and never raised: whether music plays must not change
+// what the program does.
 // Once the music has played out, and whenever a file cannot be opened or
 // played, the audio device is let go, so that an idle program does not wake up
 // for nothing; a played file stays open and plays again on "Play".
@@ -68,13 +69,14 @@ class MultimediaControl {
   void run(std::function<void()> work);
   void settle() const;
   void workerLoop();
+  void runSafely(const std::function<void()>& work) noexcept;
   void recordError(std::string message);
 
   // Device work, on the worker thread only.
   void open(const std::string& deviceType, const std::string& fileName);
   void play();
   void close();
-  void onFinished();
+  void onFinished() noexcept;
 
   std::string deviceType_;
   std::string fileName_;

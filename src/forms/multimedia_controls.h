@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "forms/form_design.h"
 #include "forms/multimedia_control.h"
@@ -13,7 +14,10 @@
 namespace forms {
 
 // A form's multimedia controls, each made on its first property write with a
-// music device of the platform's. Used on the user-interface thread.
+// music device of the platform's. A device that cannot be made means
+// silence, never a failure: music must not change what the program does.
+// Used on the user-interface thread, and shut down from whichever thread
+// ends the program: the map is guarded by mutex_.
 class MultimediaControls {
  public:
   using DeviceFactory = std::function<std::unique_ptr<MusicDevice>()>;
@@ -28,11 +32,14 @@ class MultimediaControls {
   // Stops every control, waiting `grace` at most for each; false where one
   // did not answer in time.
   bool shutDown(std::chrono::milliseconds grace);
-  void clear() { controls_.clear(); }
+  void clear();
 
  private:
+  std::unique_ptr<MusicDevice> makeDevice();
+
   const FormDesign& design_;
   DeviceFactory makeDevice_;
+  mutable std::mutex mutex_;
   std::map<ControlId, MultimediaControl> controls_;
 };
 

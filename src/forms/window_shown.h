@@ -1,12 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <future>
 
 namespace forms {
 
 // Whether the window has shown its first frame, for work that waits for it on
-// other threads. Settled once, on the user-interface thread: true when the
-// frame is on the screen, false when the program ends before. Always settled,
+// other threads. Settled once: true when the frame is on the screen (on the
+// user-interface thread), false when the program ends before. Always settled,
 // at the latest when destroyed, so that nothing waits for ever.
 class WindowShown {
  public:
@@ -16,16 +17,16 @@ class WindowShown {
   WindowShown& operator=(const WindowShown&) = delete;
 
   std::shared_future<bool> future() const { return future_; }
+  // Also from the thread that ends the program.
   void settle(bool shown) {
-    if (settled_) return;
-    settled_ = true;
+    if (settled_.exchange(true)) return;
     promise_.set_value(shown);
   }
 
  private:
   std::promise<bool> promise_;
   std::shared_future<bool> future_ = promise_.get_future().share();
-  bool settled_ = false;
+  std::atomic<bool> settled_ = false;
 };
 
 }  // namespace forms

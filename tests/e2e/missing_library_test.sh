@@ -52,8 +52,9 @@ for case in "libSDL2_ttf-2.0.so.0 SDL_ttf libsdl2-ttf-2.0-0" \
   start_without "$GAME" "$(library_file "$soname")"
   box=$(wait_for_window "DvRemAR launcher needs $name") ||
     fail "$name missing: no box names it; $(cat "$WORK/launcher.log")"
-  [ -z "$(xwininfo -root -children | grep -F '"z":' || true)" ] ||
-    fail "$name missing: the launcher's window was made all the same"
+  for id in $(xwininfo -root -children | awk '/"z":/ {print $1}'); do
+    is_shown "$id" && fail "$name missing: the launcher's window shows all the same"
+  done
   grep -q "cannot load $name" "$WORK/launcher.log" ||
     fail "$name missing: standard error does not say so: $(cat "$WORK/launcher.log")"
   expect_running "$name missing, box up"

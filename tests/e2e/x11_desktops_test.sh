@@ -78,7 +78,15 @@ for wm in none openbox xfwm4 mutter; do
   records=$((records + 1))
   wait_for_records "$records" "$wm: Update Game after the box"
   [ -s "$WORK/launcher.log" ] && fail "$wm: the launcher said: $(cat "$WORK/launcher.log")"
-  kill "$LAUNCHER_PID"
-  expect_exit_0 "$wm: SIGTERM"
-  echo "PASS: $wm: an 800x598 window, silent, its box titled, centred on it and in front"
+  # The window manager's close (its title bar's button, Alt+F4) ends the
+  # launcher as Exit does, while the theme plays; with none, SIGTERM does.
+  if [ "$wm" = none ]; then
+    kill "$LAUNCHER_PID"
+    how=SIGTERM
+  else
+    wmctrl -i -c "$WIN"
+    how="the window manager's close"
+  fi
+  expect_exit_0 "$wm: $how" 1
+  echo "PASS: $wm: an 800x598 window, silent, its box titled, centred on it and in front; $how ends it in $ENDED_MS ms"
 done

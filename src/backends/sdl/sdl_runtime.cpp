@@ -11,7 +11,9 @@
 #include "backends/sdl/x11_box_parent.h"
 #include "forms/geometry.h"
 #include "os/posix/files.h"
+#include "os/posix/missing_library.h"
 #include "os/posix/program_start.h"
+#include "os/posix/signals.h"
 
 namespace sdl_backend {
 namespace {
@@ -62,9 +64,13 @@ DisplayNamed::DisplayNamed() {
   }
 }
 
-bool showStartFailureBox(const std::string& title, const std::string& message) {
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) ==
-         0;
+void reportFailure(const std::exception& failure) {
+  std::cerr << "launcher: " << failure.what() << '\n';
+  // Started from a menu or a file manager, a player sees no standard error.
+  if (const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure)) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, missing->title().c_str(),
+                             missing->advice().c_str(), nullptr);
+  }
 }
 
 SdlVideo::SdlVideo() {
@@ -72,6 +78,8 @@ SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SIGTERM and SIGINT are the host's ending (os::watchTerminationSignals).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A borderless window needs no client-side decorations; under GNOME,
   // libdecor without its plug-ins only complains on standard error.
   SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
@@ -97,6 +105,18 @@ SdlRuntime::SdlRuntime(const FormDesign& design)
       host_(design, *this) {}
 
 SdlRuntime::~SdlRuntime() = default;
+
+void SdlRuntime::run(FormEvents& form) {
+  os::watchTerminationSignals([this] { host_.endProgram(0); });
+  try {
+    start(form);
+    runEventLoop();
+  } catch (const std::exception& e) {
+    reportFailure(e);
+    host_.endProgram(1);
+  }
+  host_.endProgram(0);
+}
 
 void SdlRuntime::start(FormEvents& form) {
   const bool wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
@@ -347,11 +367,12 @@ void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
   }
 }
 
-// The system releases the window and the devices, and a worker stuck in a
-// device call is not waited for.
-void SdlRuntime::endProcessNow() {
-  std::fflush(nullptr);
-  std::_Exit(0);
+// The system releases the window, the display and the devices. SDL's own
+// teardown would race with requests still on their way: a wake-up it sent to
+// the window on its second display connection fails once the window is gone,
+// and Xlib ends the process with status 1 when that connection closes.
+void SdlRuntime::endProcessNow(int status) {
+  os::endProcessNow(status);
 }
 
 }  // namespace sdl_backend

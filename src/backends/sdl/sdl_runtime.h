@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -20,10 +21,10 @@ struct DisplayNamed {
   DisplayNamed();
 };
 
-// An error box with no window of the launcher's, for a failure that ends the
-// launcher before its window could show (SDL opens the display for it).
-// False where none could be shown.
-bool showStartFailureBox(const std::string& title, const std::string& message);
+// Tells of a failure that ends the launcher: one line on standard error, and
+// for a missing library a box that says what to install (with no window of
+// the launcher's: SDL opens the display for it).
+void reportFailure(const std::exception& failure);
 
 // Keeps SDL's video subsystem up for as long as the runtime lives.
 class SdlVideo {
@@ -46,10 +47,12 @@ class SdlRuntime : private forms::Backend {
   // What the form's handlers speak to.
   forms::FormHost& host() { return host_; }
   const forms::FormHost& host() const { return host_; }
-  // Creates the window, then the host runs the form's load handler and has
-  // the window shown.
+  // Runs the program: creates the window, has the host run the form's load
+  // handler and show the window, then delivers events. Every way out is the
+  // host's ending: a failure is reported and ends the program with status 1.
+  [[noreturn]] void run(FormEvents& form);
+  // The parts of run(), for tests that drive the window themselves.
   void start(FormEvents& form);
-  // Waits for and delivers events until the program ends.
   void runEventLoop();
   void handleEvent(const SDL_Event& event);
 
@@ -63,7 +66,7 @@ class SdlRuntime : private forms::Backend {
   void showWindow() override;
   void redraw() override { dirty_ = true; }
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
-  [[noreturn]] void endProcessNow() override;
+  [[noreturn]] void endProcessNow(int status) override;
 
   void present();
   void drawFrame(SDL_Surface* target);

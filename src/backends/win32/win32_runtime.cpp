@@ -199,9 +199,9 @@ int Win32Runtime::messageBox(std::string_view prompt, int buttons, std::string_v
 
 // At once: a worker stuck in a device call may hold what an orderly exit
 // would wait for.
-void Win32Runtime::endProcessNow() {
-  TerminateProcess(GetCurrentProcess(), 0);
-  ExitProcess(0);
+void Win32Runtime::endProcessNow(int status) {
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  ExitProcess(static_cast<UINT>(status));
 }
 
 }  // namespace win32_backend

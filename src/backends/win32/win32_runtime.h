@@ -42,7 +42,7 @@ class Win32Runtime : private forms::Backend {
   void showWindow() override;
   void redraw() override;
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
-  [[noreturn]] void endProcessNow() override;
+  [[noreturn]] void endProcessNow(int status) override;
 
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

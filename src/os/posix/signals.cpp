@@ -2,15 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <initializer_list>
+#include <thread>
 
 namespace os {
 namespace {
 
-// Everything below runs in a signal handler: system calls only, no allocation.
+// Ending the helper processes takes system calls only, no allocation: it is
+// safe on any thread, whatever the others hold.
 
 bool parseNumber(const char*& at, const char* end, long& value) {
   value = 0;
@@ -71,23 +75,35 @@ void endHelperProcesses() {
   ::close(proc);
 }
 
-// Ends as "Exit" does, with status 0, only at once.
-void onTerminationSignal(int /*signal*/) {
-  endHelperProcesses();
-  ::_exit(0);
-}
+// The termination signals held back since start-up: those not ignored then.
+sigset_t heldSignals;
 
 }  // namespace
 
-void endOnTerminationSignals() {
+void holdTerminationSignals() {
+  sigemptyset(&heldSignals);
   for (const int signal : {SIGTERM, SIGINT}) {
     struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+      sigaddset(&heldSignals, signal);
+    }
   }
+  ::pthread_sigmask(SIG_BLOCK, &heldSignals, nullptr);
+}
+
+void watchTerminationSignals(std::function<void()> onSignal) {
+  std::thread([onSignal = std::move(onSignal)] {
+    int signal = 0;
+    while (::sigwait(&heldSignals, &signal) != 0) {
+    }
+    onSignal();
+  }).detach();
+}
+
+void endProcessNow(int status) {
+  endHelperProcesses();
+  std::fflush(nullptr);
+  ::_exit(status);
 }
 
 void ignoreBrokenPipes() {

@@ -1,18 +1,27 @@
 #pragma once
 
+#include <functional>
+
 namespace os {
 
-// Both before any thread starts, first thing in main.
+// First thing in main, before any thread starts: SIGTERM and SIGINT are held
+// back in every thread the program makes, for watchTerminationSignals() to
+// take. A signal ignored when the launcher started stays ignored (a
+// background job's SIGINT); started programs get none held back.
+void holdTerminationSignals();
 
-// SIGTERM and SIGINT end the launcher at once with status 0, as "Exit" does,
-// whatever it is doing: a message box runs an event loop of its own, and the
-// music worker may wait on a device that does not answer. Helper processes of
+// Starts a thread that waits for a held termination signal, then runs
+// `onSignal` on it: the program's ending, as "Exit" ends it, whatever the
+// other threads are doing (a message box runs an event loop of its own, and
+// the music worker may wait on a device that does not answer).
+void watchTerminationSignals(std::function<void()> onSignal);
+
+// Ends the process at once with `status`, from any thread: our own output is
+// flushed, nothing else runs (no destructor, no join). Helper processes of
 // the launcher's own session go with it: real SDL 2 shows an X11 message box
 // from a forked child (SDL 3 under sdl2-compat shows it in the process, and
-// there is nothing to end);
-// started programs, in sessions of their own, stay. A signal ignored when the
-// launcher started stays ignored (a background job's SIGINT).
-void endOnTerminationSignals();
+// there is nothing to end). Started programs, in sessions of their own, stay.
+[[noreturn]] void endProcessNow(int status);
 
 // A write to a closed pipe (a standard error nobody reads) fails with EPIPE
 // instead of ending the launcher. Started programs get the default back.
