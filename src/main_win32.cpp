@@ -5,19 +5,16 @@
 #include "backends/win32/win32_runtime.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
-#include "os/win32/utf16.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   try {
-    win32_backend::Win32Runtime runtime(launcher::oDarkDesign());
-    launcher::oDark form(runtime.host());
-    runtime.start(form, showCommand);
-    runtime.runEventLoop();
-    // Ending is immediate: the music has stopped, and Windows takes the window
-    // with the process; neither is taken down first.
-    ExitProcess(0);
+    // Never destroyed: the program ends in the host's ending.
+    auto* runtime = new win32_backend::Win32Runtime(launcher::oDarkDesign());
+    auto* form = new launcher::oDark(runtime->host());
+    runtime->run(*form, showCommand);
   } catch (const std::exception& e) {
-    MessageBoxW(nullptr, os::toUtf16(e.what()).c_str(), L"launcher", MB_OK | MB_ICONERROR);
-    ExitProcess(1);
+    // No window, no host: nothing to stop first.
+    win32_backend::reportFailure(e);
+    win32_backend::endProcessNow(1);
   }
 }

@@ -186,18 +186,30 @@ expect_exit_0 "Exit at scale 2"
 echo "PASS: at scale 2 the commands are where they show"
 
 # --- The compositor goes away under the launcher: a lost display is a
-# failure, as a lost X server is.
-start_launcher "$GAME" /usr/bin:/bin
-stop_sway
-rc=0
-for _ in $(seq 500); do
-  is_running "$LAUNCHER_PID" || break
-  sleep 0.02
+# failure, as a lost X server is, and ends it with status 1 even while its
+# audio device does not answer (the disk driver writing into a FIFO nobody
+# reads): the failure's ending waits for no music.
+for audio in dummy stuck; do
+  if [ "$audio" = stuck ]; then
+    start_sway 1
+    rm -f "$WORK/theme.raw"
+    mkfifo "$WORK/theme.raw"
+    AUDIO_DRIVER=disk start_launcher "$GAME" /usr/bin:/bin
+  else
+    start_launcher "$GAME" /usr/bin:/bin
+  fi
+  stop_sway
+  rc=0
+  for _ in $(seq 500); do
+    is_running "$LAUNCHER_PID" || break
+    sleep 0.02
+  done
+  is_running "$LAUNCHER_PID" && fail "audio $audio: the launcher still runs 10 s after its compositor went"
+  wait "$LAUNCHER_PID" || rc=$?
+  LAUNCHER_PID=
+  [ "$rc" -eq 1 ] ||
+    fail "audio $audio: without its compositor the launcher ended with status $rc: $(cat "$WORK/launcher.log")"
+  [ "$(grep -c . "$WORK/launcher.log")" -eq 1 ] && grep -q "^launcher: .*display" "$WORK/launcher.log" ||
+    fail "audio $audio: without its compositor the launcher said: [$(cat "$WORK/launcher.log")]"
+  echo "PASS: audio $audio: without its compositor the launcher ends with status 1 and says why"
 done
-is_running "$LAUNCHER_PID" && fail "the launcher still runs without its compositor"
-wait "$LAUNCHER_PID" || rc=$?
-LAUNCHER_PID=
-[ "$rc" -eq 1 ] || fail "without its compositor the launcher ended with status $rc: $(cat "$WORK/launcher.log")"
-[ "$(grep -c . "$WORK/launcher.log")" -eq 1 ] && grep -q "^launcher: .*display" "$WORK/launcher.log" ||
-  fail "without its compositor the launcher said: [$(cat "$WORK/launcher.log")]"
-echo "PASS: without its compositor the launcher ends with status 1 and says why"

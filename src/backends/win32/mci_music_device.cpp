@@ -5,12 +5,15 @@
 #include <utility>
 
 #include "forms/failure.h"
+#include "os/win32/system_error.h"
 #include "os/win32/utf16.h"
 
 namespace win32_backend {
 namespace {
 
 constexpr const wchar_t* kNotifyClass = L"LauncherMciNotify";
+// Posted before each play, with its generation: see the class's comment.
+constexpr UINT kPlayBegins = WM_APP + 1;
 
 std::string mciProblem(MCIERROR error) {
   wchar_t text[256] = {};
@@ -52,6 +55,10 @@ LRESULT CALLBACK MciMusicDevice::windowProcedure(HWND window, UINT message, WPAR
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  } else if (message == kPlayBegins) {
+    auto* device = reinterpret_cast<MciMusicDevice*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (device) device->deliveredGeneration_ = static_cast<unsigned>(wParam);
+    return 0;
   } else if (message == MM_MCINOTIFY) {
     auto* device = reinterpret_cast<MciMusicDevice*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     // No exception may cross the system's frames (the 32-bit build cannot
@@ -67,18 +74,22 @@ LRESULT CALLBACK MciMusicDevice::windowProcedure(HWND window, UINT message, WPAR
 }
 
 void MciMusicDevice::onNotify(WPARAM flags, LPARAM device) {
-  // Stopped, closed or replaced playback is no "played out"; nor is a late
-  // notice from a device closed since. (Wine names no device in its notices.)
-  const unsigned playing = playingDevice_;
-  if (flags != MCI_NOTIFY_SUCCESSFUL || playing == 0) return;
-  if (device != 0 && static_cast<unsigned>(device) != playing) return;
-  playingDevice_ = 0;
+  // Stopped, closed or replaced playback is no "played out"; nor is a notice
+  // of an earlier play, even on a device of the same id.
+  if (flags != MCI_NOTIFY_SUCCESSFUL) return;
   std::function<void()> finished;
   {
     std::lock_guard lock(mutex_);
-    finished = std::exchange(finished_, nullptr);
+    if (current_.generation == 0 || current_.generation != deliveredGeneration_) return;
+    if (device != 0 && static_cast<unsigned>(device) != current_.device) return;
+    finished = std::exchange(current_, Play{}).finished;
   }
   if (finished) finished();
+}
+
+void MciMusicDevice::forgetPlay() {
+  std::lock_guard lock(mutex_);
+  current_ = Play{};
 }
 
 std::string MciMusicDevice::load(const std::string& file) {
@@ -97,27 +108,28 @@ std::string MciMusicDevice::load(const std::string& file) {
 
 std::string MciMusicDevice::play(std::function<void()> finished) {
   if (!loaded_) return "nothing loaded to play";
+  forgetPlay();
+  // A play still under way on this device ends here, so that its own notice
+  // is queued before the marker.
+  mciSendStringW((L"stop " + alias_).c_str(), nullptr, 0, nullptr);
+  const unsigned generation = ++lastGeneration_ == 0 ? ++lastGeneration_ : lastGeneration_;
+  if (!PostMessageW(notifyWindow_, kPlayBegins, generation, 0)) {
+    return "cannot play " + loadedFile_ + ": " + os::systemMessage(GetLastError());
+  }
   {
     std::lock_guard lock(mutex_);
-    finished_ = std::move(finished);
+    current_ = Play{generation, mciGetDeviceIDW(alias_.c_str()), std::move(finished)};
   }
-  playingDevice_ = mciGetDeviceIDW(alias_.c_str());
   const std::wstring command = L"play " + alias_ + L" from 0 notify";
   if (const MCIERROR error = mciSendStringW(command.c_str(), nullptr, 0, notifyWindow_)) {
-    playingDevice_ = 0;
-    std::lock_guard lock(mutex_);
-    finished_ = nullptr;
+    forgetPlay();
     return "cannot play " + loadedFile_ + ": " + mciProblem(error);
   }
   return {};
 }
 
 void MciMusicDevice::unload() {
-  playingDevice_ = 0;
-  {
-    std::lock_guard lock(mutex_);
-    finished_ = nullptr;
-  }
+  forgetPlay();
   if (!loaded_) return;
   // Closing stops playback and frees the device and the file alike.
   mciSendStringW((L"close " + alias_).c_str(), nullptr, 0, nullptr);

@@ -19,24 +19,68 @@ constexpr const wchar_t* kWindowClass = L"LauncherForm";
 // The executable's icon resource, also the window's.
 constexpr int kIconResource = 1;
 
-// From the display's dots per inch as this per-monitor-aware program sees
-// them (the primary display's, where the window opens), as far as its work
-// area holds the window.
-double displayScale(const forms::FormDesign& design) {
+// The system's DPI (the primary display's): all there is before the window.
+unsigned systemDpi() {
   HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  const double scale = forms::scaleForDpi(dpi);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? unsigned(dpi) : 96;
+}
+
+// The DPI of the display the window is on, as this per-monitor-aware program
+// sees it. GetDpiForWindow came with Windows 10 (1607): it is looked up at run
+// time, so that the program still starts on older Windows, which then gets
+// the system's DPI.
+unsigned windowDpi(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const GetDpiForWindowFunction getDpiForWindow = [] {
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (!user32) return GetDpiForWindowFunction{};
+    return reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetDpiForWindow")));
+  }();
+  if (getDpiForWindow) {
+    if (const UINT dpi = getDpiForWindow(window)) return dpi;
+  }
+  return systemDpi();
+}
+
+RECT primaryWorkArea() {
   RECT work{};
-  if (scale <= 1.0 || !SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return scale;
-  return forms::scaleToFit(scale, design, work.right - work.left, work.bottom - work.top);
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return RECT{};
+  return work;
+}
+
+RECT workAreaOf(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!monitor || !GetMonitorInfoW(monitor, &info)) return primaryWorkArea();
+  return info.rcWork;
+}
+
+// From a display's dots per inch, as far as its work area holds the window.
+double scaleFor(const forms::FormDesign& design, unsigned dpi, const RECT& work) {
+  const double scale = forms::scaleForDpi(dpi);
+  const int w = work.right - work.left, h = work.bottom - work.top;
+  if (scale <= 1.0 || w <= 0 || h <= 0) return scale;
+  return forms::scaleToFit(scale, design, w, h);
 }
 
 }  // namespace
 
+void reportFailure(const std::exception& failure, HWND owner) {
+  MessageBoxW(owner, os::toUtf16(failure.what()).c_str(), L"launcher", MB_OK | MB_ICONERROR);
+}
+
+void endProcessNow(int status) {
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  // Not reached: a process that terminates itself does not come back.
+  for (;;) Sleep(INFINITE);
+}
+
 Win32Runtime::Win32Runtime(const forms::FormDesign& design)
     : design_(design),
-      scale_(displayScale(design)),
+      scale_(scaleFor(design, systemDpi(), primaryWorkArea())),
       width_(forms::toPixels(design.clientWidth, scale_)),
       height_(forms::toPixels(design.clientHeight, scale_)),
       painter_(std::make_unique<FormPainter>(design, scale_)),
@@ -46,6 +90,22 @@ Win32Runtime::Win32Runtime(const forms::FormDesign& design)
 
 Win32Runtime::~Win32Runtime() {
   if (window_) DestroyWindow(window_);
+}
+
+void Win32Runtime::run(forms::FormEvents& form, int showCommand) {
+  try {
+    start(form, showCommand);
+    runEventLoop();
+  } catch (const std::exception& e) {
+    reportingFailure_ = true;
+    reportFailure(e, window_);
+    host_.endProgram(1);
+  } catch (...) {
+    reportingFailure_ = true;
+    reportFailure(Failure("an unexpected failure"), window_);
+    host_.endProgram(1);
+  }
+  host_.endProgram(0);
 }
 
 void Win32Runtime::start(forms::FormEvents& form, int showCommand) {
@@ -68,6 +128,10 @@ void Win32Runtime::start(forms::FormEvents& form, int showCommand) {
       CreateWindowExW(0, kWindowClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN, CW_USEDEFAULT,
                       CW_USEDEFAULT, width_, height_, nullptr, nullptr, module, this);
   if (!window_) throw Failure("cannot create the window: " + os::systemMessage(GetLastError()));
+  // The display the window opened on may have a DPI other than the system's.
+  if (rescale(windowDpi(window_), workAreaOf(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)))) {
+    SetWindowPos(window_, nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   host_.start(form);
   if (failure_) std::rethrow_exception(failure_);
 }
@@ -150,13 +214,45 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE:
       // Alt+F4 and the task bar's Close: as the design has no handler, the
-      // window unloads and the program ends.
+      // window unloads and the program ends as Exit ends it (while a failure
+      // is being reported, as the failure ends it).
       host_.unloadWindow();
-      host_.end();
+      host_.endProgram(reportingFailure_ ? 1 : 0);
+    case WM_DPICHANGED:
+      onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }
+}
+
+bool Win32Runtime::rescale(unsigned dpi, const RECT& workArea) {
+  const double scale = scaleFor(design_, dpi, workArea);
+  if (scale == scale_) return false;
+  // A press measured at the old scale is no half of a click at the new one.
+  host_.cancelPress();
+  painter_ = std::make_unique<FormPainter>(design_, scale);
+  scale_ = scale;
+  width_ = forms::toPixels(design_.clientWidth, scale_);
+  height_ = forms::toPixels(design_.clientHeight, scale_);
+  // The frame's device context first: a bitmap still selected into one is
+  // not deleted.
+  frameDc_.reset();
+  frame_.reset();
+  host_.setWindowScale(scale_);
+  dirty_ = true;
+  return true;
+}
+
+// The window moved to a display of another DPI, or the display's DPI
+// changed. It goes where the system suggests, at the size its own rule gives
+// for the new DPI (quarter steps, no larger than that display's work area),
+// which is the suggested size wherever that rule allows it.
+void Win32Runtime::onDpiChanged(unsigned dpi, const RECT& suggested) {
+  rescale(dpi, workAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST)));
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, width_, height_,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  redraw();
 }
 
 void Win32Runtime::paint() {
@@ -200,8 +296,7 @@ int Win32Runtime::messageBox(std::string_view prompt, int buttons, std::string_v
 // At once: a worker stuck in a device call may hold what an orderly exit
 // would wait for.
 void Win32Runtime::endProcessNow(int status) {
-  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
-  ExitProcess(static_cast<UINT>(status));
+  win32_backend::endProcessNow(status);
 }
 
 }  // namespace win32_backend

@@ -12,6 +12,14 @@
 
 namespace win32_backend {
 
+// Tells of a failure that ends the launcher: a box over `owner` (none: on its
+// own). Nothing goes to a console.
+void reportFailure(const std::exception& failure, HWND owner = nullptr);
+
+// Ends the process at once with `status`: no destructor, no DLL detach, no
+// join runs after it.
+[[noreturn]] void endProcessNow(int status);
+
 // The forms runtime over plain Win32: one borderless window built from a
 // design, drawn with GDI into a bitmap of its own and copied to the screen,
 // whose form the host runs.
@@ -28,11 +36,15 @@ class Win32Runtime : private forms::Backend {
 
   // What the form's handlers speak to.
   forms::FormHost& host() { return host_; }
-  // Creates the window; the host then runs the form's load handler and has
-  // the window shown with `showCommand` (the one the program was started with).
+  // Runs the program: creates the window, has the host run the form's load
+  // handler and show the window with `showCommand` (the one the program was
+  // started with), then delivers messages. Every way out is the host's
+  // ending: a failure is reported and ends the program with status 1.
+  [[noreturn]] void run(forms::FormEvents& form, int showCommand);
+  // The parts of run(), for tests that drive the window themselves.
   void start(forms::FormEvents& form, int showCommand);
-  // Delivers messages until the program ends.
   void runEventLoop();
+  HWND window() const { return window_; }
 
  private:
   std::string launcherDirectory() const override;
@@ -48,6 +60,10 @@ class Win32Runtime : private forms::Backend {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void drawFrame();
   void paint();
+  // Draws at the scale for `dpi` from now on, as far as `workArea` holds the
+  // window; true if the scale changed.
+  bool rescale(unsigned dpi, const RECT& workArea);
+  void onDpiChanged(unsigned dpi, const RECT& suggested);
 
   const forms::FormDesign& design_;
   double scale_;
@@ -64,6 +80,7 @@ class Win32Runtime : private forms::Backend {
   // While the window lets the mouse go itself: that is no lost press.
   bool releasingCapture_ = false;
   std::exception_ptr failure_;  // from a message handler, raised by the loop
+  bool reportingFailure_ = false;  // a close meanwhile still ends with status 1
   // Last, so destroyed first: the music stops before the painter goes.
   forms::FormHost host_;
 };
