@@ -118,7 +118,8 @@ void Win32Runtime::start(forms::FormEvents& form, int showCommand) {
   windowClass.hIcon = LoadIconW(module, MAKEINTRESOURCEW(kIconResource));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.lpszClassName = kWindowClass;
-  if (!RegisterClassExW(&windowClass)) {
+  // Registered once per process (a test may make more than one runtime).
+  if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     throw Failure("cannot register the window class: " + os::systemMessage(GetLastError()));
   }
   // No frame at all: the window is its client area. The position is the
