@@ -37,7 +37,11 @@ start_xvfb() {
   local size=${1:-1280x1024}
   shift $(($# > 0 ? 1 : 0))
   # -noreset: otherwise the server restarts whenever its last client leaves,
-  # and a launcher connecting at that moment finds no display.
+  # and a launcher connecting at that moment finds no display. A server
+  # started before wrote its number into the same file: the background job
+  # empties it only once it runs, and until then the wait below would read
+  # the old number.
+  rm -f "$WORK/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$WORK/display" \
     2>"$WORK/xvfb.log" &
   XVFB_PID=$!
