@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include "fake_backend.h"
 #include "forms/failure.h"
@@ -201,6 +204,76 @@ TEST_F(FormHostTest, EndingStopsTheMusicAndLetsTheDeviceGo) {
   EXPECT_TRUE(host_.ended());
   EXPECT_FALSE(host_.multimediaControl(cmpc)->isPlaying());
   EXPECT_EQ(backend_.music->calls().back(), "release");
+}
+
+}  // namespace
+
+namespace {
+
+using forms::Navigation;
+
+std::optional<forms::ControlId> focusedInPlan(const forms::DrawPlan& plan) {
+  for (const auto& step : plan.steps) {
+    if (const auto* l = std::get_if<forms::PlannedLabel>(&step); l && l->focused) return l->id;
+  }
+  return std::nullopt;
+}
+
+TEST_F(FormHostTest, KeysAndButtonsMoveTheFocusAndRunCommandsAsClicksDo) {
+  struct Case {
+    const char* what;
+    std::vector<Navigation> inputs;
+    std::vector<forms::ControlId> clicks;
+    std::optional<forms::ControlId> focused;
+  };
+  using N = Navigation;
+  const Case cases[] = {
+      {"nothing yet", {}, {}, std::nullopt},
+      {"Return at once: the focus starts on Play Game", {N::Activate}, {Label1}, Label1},
+      {"Down, Return", {N::Next, N::Activate}, {Label2}, Label2},
+      {"Down twice, Return", {N::Next, N::Next, N::Activate}, {Label4}, Label4},
+      {"Up wraps to Exit", {N::Previous, N::Activate}, {Label5}, Label5},
+      {"Down four times wraps to Play Game",
+       {N::Next, N::Next, N::Next, N::Next, N::Activate},
+       {Label1},
+       Label1},
+      {"Escape runs Exit wherever the focus is", {N::Next, N::Cancel}, {Label5}, Label2},
+      {"Start runs Play Game", {N::Next, N::Next, N::Start}, {Label1}, Label4},
+      {"moving alone runs nothing", {N::Next, N::Previous, N::Previous}, {}, Label5},
+  };
+  for (const auto& c : cases) {
+    FakeBackend backend;
+    forms::FormHost host(launcher::oDarkDesign(), backend);
+    RecordingForm form;
+    host.start(form);
+    for (const Navigation input : c.inputs) host.navigate(input);
+    EXPECT_EQ(form.clicks, c.clicks) << c.what;
+    EXPECT_EQ(focusedInPlan(host.plan()), c.focused) << c.what;
+  }
+}
+
+// A player who only uses the mouse sees the design's pixels: no focus until
+// the first key; and a click after keys still runs what it hits.
+TEST_F(FormHostTest, TheFocusShowsOnlyAfterAKeyAndClicksStillRunWhatTheyHit) {
+  host_.start(form_);
+  click(kConfigure);
+  EXPECT_EQ(focusedInPlan(host_.plan()), std::nullopt);
+  const int redraws = backend_.redraws;
+  host_.navigate(Navigation::Next);
+  EXPECT_EQ(focusedInPlan(host_.plan()), Label2);
+  EXPECT_GT(backend_.redraws, redraws) << "the focus's mark was never drawn";
+  click(kPlay);
+  EXPECT_EQ(form_.clicks, (std::vector<forms::ControlId>{Label2, Label1}));
+}
+
+TEST_F(FormHostTest, WhileABoxIsUpKeysReachOnlyTheBox) {
+  form_.onClick = [&] {
+    if (form_.clicks.size() == 1) host_.messageBox("Couldn't launch dvconfig.exe", 0, "box");
+  };
+  backend_.onBox = [&] { host_.navigate(Navigation::Activate); };
+  host_.start(form_);
+  host_.navigate(Navigation::Activate);
+  EXPECT_EQ(form_.clicks, (std::vector<forms::ControlId>{Label1}));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ DrawPlan planDrawing(const FormDesign& design, const FormState& state, const Pla
         break;
       case ControlKind::Label:
         if (!state[id].text.empty()) {
-          plan.steps.emplace_back(PlannedLabel{id, rect, state[id].text, c.font, c.foreColour});
+          plan.steps.emplace_back(
+              PlannedLabel{id, rect, state[id].text, c.font, c.foreColour, state.focusShown == id});
         }
         break;
       case ControlKind::TextField:

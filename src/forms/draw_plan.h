@@ -26,6 +26,8 @@ struct PlannedLabel {
   std::string_view text;
   FontDesign font;
   ColourValue colour;
+  // Holds the keyboard's focus: its text is underlined in its own colour.
+  bool focused = false;
 };
 
 // What one frame of a form shows, in the order it is drawn: the window

@@ -29,6 +29,18 @@ struct ControlDesign {
   int tabIndex = -1;  // -1: no tab stop
 };
 
+// Index of a control in FormDesign::controls.
+using ControlId = std::size_t;
+
+// How a form is worked without a pointer: the commands a focus moves over,
+// in order (the first holds it at the start), the one Escape or a
+// controller's B runs, and the one a controller's Start runs.
+struct KeyboardDesign {
+  std::span<const ControlId> order;
+  ControlId cancel = 0;
+  ControlId start = 0;
+};
+
 // A window as data: the renderer and the hit test read nothing else.
 struct FormDesign {
   std::string_view name;
@@ -39,9 +51,7 @@ struct FormDesign {
   std::span<const unsigned char> background;
   std::span<const unsigned char> icon;      // BMP
   std::span<const ControlDesign> controls;  // front to back
+  KeyboardDesign keyboard{};                // no order: the pointer only
 };
-
-// Index of a control in FormDesign::controls.
-using ControlId = std::size_t;
 
 }  // namespace forms

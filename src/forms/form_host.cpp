@@ -57,6 +57,43 @@ void FormHost::release(int x, int y) {
   if (labelAt(x, y) == pressed) form_->click(*pressed);
 }
 
+void FormHost::navigate(Navigation input) {
+  const auto& order = design_.keyboard.order;
+  if (order.empty() || boxUp_ || unloaded_ || ended_ || !form_) return;
+  switch (input) {
+    case Navigation::Next:
+      focus_ = (focus_ + 1) % order.size();
+      break;
+    case Navigation::Previous:
+      focus_ = (focus_ + order.size() - 1) % order.size();
+      break;
+    case Navigation::Activate:
+    case Navigation::Cancel:
+    case Navigation::Start:
+      break;
+  }
+  if (state_.focusShown != order[focus_]) {
+    state_.focusShown = order[focus_];
+    backend_.redraw();
+  }
+  // A press of the mouse that is still held is no half of a click after it.
+  pressed_.reset();
+  switch (input) {
+    case Navigation::Activate:
+      form_->click(order[focus_]);
+      break;
+    case Navigation::Cancel:
+      form_->click(design_.keyboard.cancel);
+      break;
+    case Navigation::Start:
+      form_->click(design_.keyboard.start);
+      break;
+    case Navigation::Next:
+    case Navigation::Previous:
+      break;
+  }
+}
+
 void FormHost::setVisible(ControlId control, bool visible) {
   state_[control].visible = visible;
   backend_.redraw();

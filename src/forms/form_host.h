@@ -10,6 +10,7 @@
 #include "forms/form_design.h"
 #include "forms/form_state.h"
 #include "forms/multimedia_controls.h"
+#include "forms/navigation.h"
 #include "forms/runtime.h"
 #include "forms/window_shown.h"
 
@@ -54,6 +55,10 @@ class FormHost : public Runtime {
   void release(int x, int y);
   // The window lost the mouse between press and release.
   void cancelPress() { pressed_.reset(); }
+  // A key or a controller's button: moves the focus over the design's
+  // commands (wrapping; it starts on the first) or runs one as a click
+  // would. The first one also shows the focus.
+  void navigate(Navigation input);
   // Design pixels to the window's units, for the window's own size.
   void setWindowScale(double scale) { windowScale_ = scale; }
   double windowScale() const { return windowScale_; }
@@ -99,6 +104,7 @@ class FormHost : public Runtime {
   double windowScale_ = 1.0;
   int windowW_ = 0, windowH_ = 0;
   std::optional<ControlId> pressed_;
+  std::size_t focus_ = 0;  // in design_.keyboard.order
   bool boxUp_ = false;
   bool unloaded_ = false;
   std::atomic<bool> ended_ = false;

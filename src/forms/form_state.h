@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ class FormState {
   }
   const ControlState& operator[](ControlId id) const { return controls_.at(id); }
   ControlState& operator[](ControlId id) { return controls_.at(id); }
+
+  // The command the keyboard's focus marks; none until the first key or
+  // controller input, so that a form worked by pointer looks as designed.
+  std::optional<ControlId> focusShown;
 
  private:
   std::vector<ControlState> controls_;

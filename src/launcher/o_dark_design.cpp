@@ -31,6 +31,9 @@ const forms::FormDesign& oDarkDesign() {
       {"Image1", ControlKind::Picture,              0,    0, 12015, 9015, true, "",               assets::edition1_jpg, {},        0,            -1},
   }};
   // clang-format on
+  // Play Game, Configure Game, Update Game, Exit: the order they show in.
+  using namespace control;
+  static const std::array<forms::ControlId, 4> commandOrder{Label1, Label2, Label4, Label5};
   static const forms::FormDesign design{
       .name = "oDark",
       .title = "z",
@@ -39,6 +42,7 @@ const forms::FormDesign& oDarkDesign() {
       .background = assets::edition2_jpg,
       .icon = assets::icon_bmp,
       .controls = controls,
+      .keyboard = {.order = commandOrder, .cancel = control::Label5, .start = control::Label1},
   };
   return design;
 }

@@ -1,5 +1,7 @@
 #include "backends/sdl/form_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "backends/sdl/picture.h"
@@ -132,6 +134,13 @@ void FormRenderer::drawLabel(SDL_Surface* target, const forms::PlannedLabel& lab
   if (!cached.image) return;
   SDL_Rect at{label.rect.x + (label.rect.w - cached.image->w) / 2, label.rect.y, 0, 0};
   SDL_BlitSurface(cached.image.get(), nullptr, target, &at);
+  if (label.focused) {
+    // Under the text's line, in its colour, a design pixel thick.
+    const int thickness = std::max(1, static_cast<int>(std::lround(scale_)));
+    SDL_Rect line{at.x, at.y + cached.image->h - thickness, cached.image->w, thickness};
+    const Rgb rgb = decodeColour(label.colour);
+    SDL_FillRect(target, &line, SDL_MapRGB(target->format, rgb.r, rgb.g, rgb.b));
+  }
 }
 
 }  // namespace sdl_backend

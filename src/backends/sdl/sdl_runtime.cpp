@@ -228,10 +228,40 @@ void SdlRuntime::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       onButton(event.button);
       break;
+    case SDL_KEYDOWN:
+      onKey(event.key);
+      break;
     default:
       break;
   }
   if (dirty_ && !host_.ended()) present();
+}
+
+void SdlRuntime::onKey(const SDL_KeyboardEvent& key) {
+  using forms::Navigation;
+  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+  switch (key.keysym.sym) {
+    case SDLK_DOWN:
+      host_.navigate(Navigation::Next);
+      break;
+    case SDLK_UP:
+      host_.navigate(Navigation::Previous);
+      break;
+    case SDLK_TAB:
+      host_.navigate(shift ? Navigation::Previous : Navigation::Next);
+      break;
+    // A key held down runs its command once.
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+      if (!key.repeat) host_.navigate(Navigation::Activate);
+      break;
+    case SDLK_ESCAPE:
+      if (!key.repeat) host_.navigate(Navigation::Cancel);
+      break;
+    default:
+      break;
+  }
 }
 
 void SdlRuntime::onButton(const SDL_MouseButtonEvent& button) {

@@ -75,6 +75,7 @@ class SdlRuntime : private forms::Backend {
   void panelBox(std::string_view prompt, std::string_view title);
   void rescale();
   void onButton(const SDL_MouseButtonEvent& button);
+  void onKey(const SDL_KeyboardEvent& key);
   void awaitFirstFrame();
 
   const FormDesign& design_;
