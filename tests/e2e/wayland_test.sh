@@ -213,3 +213,16 @@ for audio in dummy stuck; do
     fail "audio $audio: without its compositor the launcher said: [$(cat "$WORK/launcher.log")]"
   echo "PASS: audio $audio: without its compositor the launcher ends with status 1 and says why"
 done
+
+# --- The keyboard: sway gives a new window the keyboard focus.
+start_sway 2
+: >"$RECORD"
+start_launcher "$GAME" /usr/bin:/bin
+capture_window "$WORK/unfocused.png"
+expect_picture "$WORK/edition1@2.png" "$WORK/unfocused.png" "before any key"
+wtype -k Down -k Down -k Return
+wait_for_records 1 "Down, Down, Return under sway"
+expect_record "dvupdate.exe 0" "Down, Down, Return under sway"
+wtype -k Escape
+expect_exit_0 "Escape under sway"
+echo "PASS: under sway Down, Down, Return starts dvupdate.exe and Escape ends the launcher"

@@ -5,7 +5,10 @@
 # the process is gone within 1 s of the click, with status 0, nothing on
 # Wine's error channel tells of an exception or a debugger, and Play Game has
 # started the game minimized.
-# Usage: ending_test.sh LAUNCHER_EXE STAND_IN_EXE CLOSE_WINDOW_EXE ASSETS_DIR WINE_RUN WINE_PREFIX
+# A failure in a click's handler shows a box and then ends with status 1,
+# also where the window is closed while the box is up.
+# Usage: ending_test.sh LAUNCHER_EXE STAND_IN_EXE CLOSE_WINDOW_EXE FAILING_LAUNCHER_EXE ASSETS_DIR
+#                       WINE_RUN WINE_PREFIX
 # ENDING_ROUNDS: rounds of Play Game and of Exit (20; Alt+F4 and WM_CLOSE a
 # quarter as many). E2E_DISPLAY names an X server (1280x1024) to use instead
 # of an Xvfb of its own. With E2E_SLOW_WINE=1 (Wine under emulation) every
@@ -14,9 +17,10 @@ set -euo pipefail
 LAUNCHER_EXE=$(realpath "$1")
 STAND_IN=$(realpath "$2")
 CLOSE_WINDOW=$(realpath "$3")
-ASSETS=$(realpath "$4")
-WINE_RUN=$(realpath "$5")
-PREFIX=$6
+FAILING_LAUNCHER=$(realpath "$4")
+ASSETS=$(realpath "$5")
+WINE_RUN=$(realpath "$6")
+PREFIX=$7
 # shellcheck source=../e2e/xvfb.sh
 source "$(dirname "$0")/../e2e/xvfb.sh"
 ROUNDS=${ENDING_ROUNDS:-20}
@@ -62,16 +66,18 @@ mkdir -p "$GAME/launch_res"
 cp "$LAUNCHER_EXE" "$GAME/launcher.exe"
 cp "$ASSETS"/dvremar1.mp3 "$ASSETS"/dvremar2.mp3 "$GAME/launch_res/"
 cp "$STAND_IN" "$GAME/dvremar.exe"
+cp "$FAILING_LAUNCHER" "$GAME/failing_launcher.exe"
 
 # Label centres at 96 DPI; a point on the artwork away from every label.
 declare -A AT=([play]="100 452" [exit]="96 520" [artwork]="400 200")
 LOG=
 RUN=0
 
+# Starts launcher.exe, or the program $1.
 start_launcher() {
   RUN=$((RUN + 1))
   LOG=$WORK/launcher-$RUN.log
-  (cd "$GAME" && exec "$WINE_RUN" "$PREFIX" launcher.exe >"$LOG" 2>&1) &
+  (cd "$GAME" && exec "$WINE_RUN" "$PREFIX" "${1:-launcher.exe}" >"$LOG" 2>&1) &
   LAUNCHER_PID=$!
   WIN=$(wait_for_window z) || fail "run $RUN: no window appeared: $(tail -5 "$LOG")"
 }
@@ -85,10 +91,10 @@ point_at() {
   sleep "$(waited "$2")"
 }
 
-# The launcher is gone within 1 s of the moment $1 (date +%s%N), with status
-# 0 and no sign of a crash in its log.
+# The launcher is gone within 1 s of the moment $2 (date +%s%N), with status
+# $3 (0 by default) and no sign of a crash in its log.
 expect_ended_in_time() {
-  local what=$1 since=$2 rc=0 elapsed
+  local what=$1 since=$2 status=${3:-0} rc=0 elapsed
   for _ in $(seq "$(tries 50)"); do
     kill -0 "$LAUNCHER_PID" 2>/dev/null || break
     sleep 0.02
@@ -99,7 +105,8 @@ expect_ended_in_time() {
   fi
   wait "$LAUNCHER_PID" || rc=$?
   LAUNCHER_PID=
-  [ "$rc" -eq 0 ] || fail "$what (run $RUN): the launcher ended with status $rc: $(tail -5 "$LOG")"
+  [ "$rc" -eq "$status" ] ||
+    fail "$what (run $RUN): the launcher ended with status $rc, not $status: $(tail -5 "$LOG")"
   if grep -Ei 'exception|unhandled|winedbg|debugger|backtrace|page fault|err:seh|terminate called|abnormal program' "$LOG"; then
     fail "$what (run $RUN): Wine tells of a crash (above)"
   fi
@@ -160,6 +167,25 @@ for ((i = 0; i < CLOSE_ROUNDS; i++)); do
 done
 echo "PASS: WM_CLOSE while the theme plays, $CLOSE_ROUNDS times: gone within 1 s, status 0 (at most $SLOWEST ms after it was asked)"
 SLOWEST=0
+
+# A failing click: its box, owned by the window, and then status 1, whether
+# the box is answered or the window closed meanwhile.
+for how in answered closed; do
+  start_launcher failing_launcher.exe
+  point_at play 1
+  xdotool click 1
+  box=$(wait_for_window launcher) || fail "a failing click (run $RUN): no box: $(tail -5 "$LOG")"
+  kill -0 "$LAUNCHER_PID" 2>/dev/null || fail "a failing click (run $RUN): gone before its box"
+  if [ "$how" = answered ]; then
+    # Wine's boxes take the key only from the keyboard as a whole.
+    xdotool key Return
+  else
+    "$WINE_RUN" "$PREFIX" "$CLOSE_WINDOW" </dev/null >/dev/null 2>&1 ||
+      fail "a failing click (run $RUN): the launcher's window was not found"
+  fi
+  expect_ended_in_time "a failing click, its box $how" "$(date +%s%N)" 1
+done
+echo "PASS: a failing click shows its box and ends with status 1, the box answered or the window closed"
 
 [ "$(wc -l <"$RECORD")" -eq "$started" ] || fail "programs started other than by Play Game: $(cat "$RECORD")"
 

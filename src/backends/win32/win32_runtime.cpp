@@ -213,15 +213,15 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (!releasingCapture_) host_.cancelPress();
       return 0;
-    case WM_CLOSE:
-      // Alt+F4 and the task bar's Close: as the design has no handler, the
-      // window unloads and the program ends as Exit ends it (while a failure
-      // is being reported, as the failure ends it).
-      host_.unloadWindow();
-      host_.endProgram(reportingFailure_ ? 1 : 0);
     case WM_DPICHANGED:
       onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_CLOSE:
+      // Alt+F4 and the task bar's Close: as the design has no handler, the
+      // window unloads and the program ends as Exit ends it (while a failure
+      // is being reported, as the failure ends it). Never returns.
+      host_.unloadWindow();
+      host_.endProgram(reportingFailure_ ? 1 : 0);
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }
