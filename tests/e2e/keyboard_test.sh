@@ -11,9 +11,10 @@ source "$(dirname "$0")/xvfb.sh"
 # shellcheck source=launcher.sh
 source "$(dirname "$0")/launcher.sh"
 
-# With no window manager, nothing hands the window the keyboard: the test does.
+# Typed wherever the keyboard's focus is, the pointer away from the window:
+# with no window manager, the window takes the focus itself when it shows.
 keys() {
-  xdotool windowfocus --sync "$WIN" key --delay 50 "$@"
+  xdotool mousemove 0 0 key --delay 50 "$@"
 }
 
 start_xvfb

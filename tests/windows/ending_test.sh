@@ -91,11 +91,11 @@ point_at() {
   sleep "$(waited "$2")"
 }
 
-# The launcher is gone within 1 s of the moment $2 (date +%s%N), with status
-# $3 (0 by default) and no sign of a crash in its log.
+# The launcher is gone within 1 s ($4 ms) of the moment $2 (date +%s%N),
+# with status $3 (0 by default) and no sign of a crash in its log.
 expect_ended_in_time() {
-  local what=$1 since=$2 status=${3:-0} rc=0 elapsed
-  for _ in $(seq "$(tries 50)"); do
+  local what=$1 since=$2 status=${3:-0} limit=$(tries "${4:-1000}") rc=0 elapsed
+  for _ in $(seq $((limit / 20))); do
     kill -0 "$LAUNCHER_PID" 2>/dev/null || break
     sleep 0.02
   done
@@ -110,7 +110,7 @@ expect_ended_in_time() {
   if grep -Ei 'exception|unhandled|winedbg|debugger|backtrace|page fault|err:seh|terminate called|abnormal program' "$LOG"; then
     fail "$what (run $RUN): Wine tells of a crash (above)"
   fi
-  [ "$elapsed" -le "$(tries 1000)" ] || fail "$what (run $RUN): gone only after ${elapsed} ms"
+  [ "$elapsed" -le "$limit" ] || fail "$what (run $RUN): gone only after ${elapsed} ms"
   [ "$elapsed" -le "$SLOWEST" ] || SLOWEST=$elapsed
 }
 SLOWEST=0
@@ -177,13 +177,20 @@ for how in answered closed; do
   box=$(wait_for_window launcher) || fail "a failing click (run $RUN): no box: $(tail -5 "$LOG")"
   kill -0 "$LAUNCHER_PID" 2>/dev/null || fail "a failing click (run $RUN): gone before its box"
   if [ "$how" = answered ]; then
-    # Wine's boxes take the key only from the keyboard as a whole.
+    # Wine's boxes take the key only from the keyboard as a whole, once they
+    # have it: the ending is timed from the box's going.
     xdotool key Return
+    for _ in $(seq "$(tries 200)"); do
+      xwininfo -id "$box" 2>/dev/null | grep -q 'IsViewable' || break
+      sleep 0.05
+    done
   else
     "$WINE_RUN" "$PREFIX" "$CLOSE_WINDOW" </dev/null >/dev/null 2>&1 ||
       fail "a failing click (run $RUN): the launcher's window was not found"
   fi
-  expect_ended_in_time "a failing click, its box $how" "$(date +%s%N)" 1
+  # Wine without a window manager waits up to 2 s for a framed window (the
+  # box) to be withdrawn as the process ends; a window manager answers at once.
+  expect_ended_in_time "a failing click, its box $how" "$(date +%s%N)" 1 3000
 done
 echo "PASS: a failing click shows its box and ends with status 1, the box answered or the window closed"
 

@@ -156,6 +156,9 @@ void SdlRuntime::showWindow() {
   present();
   SDL_ShowWindow(window_.get());
   awaitFirstFrame();
+  // The first key reaches the window even where no window manager hands out
+  // the keyboard (and a window manager's own choice is the same window).
+  SDL_SetWindowInputFocus(window_.get());
 }
 
 // What was drawn before the window was mapped is not on the screen: the first
