@@ -175,7 +175,13 @@ for how in answered closed; do
   point_at play 1
   xdotool click 1
   box=$(wait_for_window launcher) || fail "a failing click (run $RUN): no box: $(tail -5 "$LOG")"
-  kill -0 "$LAUNCHER_PID" 2>/dev/null || fail "a failing click (run $RUN): gone before its box"
+  # The box stays until it is answered: it is there to be read. (A box that
+  # closed by itself may show for 2 s more under Wine without a window
+  # manager, which waits that long for it to be withdrawn.)
+  sleep "$(waited 3)"
+  xwininfo -id "$box" 2>/dev/null | grep -q 'IsViewable' ||
+    fail "a failing click (run $RUN): its box closed by itself"
+  kill -0 "$LAUNCHER_PID" 2>/dev/null || fail "a failing click (run $RUN): gone before its box was answered"
   if [ "$how" = answered ]; then
     # Wine's boxes take the key only from the keyboard as a whole, once they
     # have it: the ending is timed from the box's going.

@@ -97,15 +97,21 @@ void Win32Runtime::run(forms::FormEvents& form, int showCommand) {
     start(form, showCommand);
     runEventLoop();
   } catch (const std::exception& e) {
-    reportingFailure_ = true;
-    reportFailure(e, window_);
-    host_.endProgram(1);
+    reportAndEnd(e);
   } catch (...) {
-    reportingFailure_ = true;
-    reportFailure(Failure("an unexpected failure"), window_);
-    host_.endProgram(1);
+    reportAndEnd(Failure("an unexpected failure"));
   }
   host_.endProgram(0);
+}
+
+void Win32Runtime::reportAndEnd(const std::exception& failure) {
+  reportingFailure_ = true;
+  // The quit that carried a handler's failure out of the loop may still be
+  // pending: the box would take it and close at once, unread.
+  MSG quit;
+  PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  reportFailure(failure, window_);
+  host_.endProgram(1);
 }
 
 void Win32Runtime::start(forms::FormEvents& form, int showCommand) {

@@ -58,6 +58,7 @@ class Win32Runtime : private forms::Backend {
 
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  [[noreturn]] void reportAndEnd(const std::exception& failure);
   void drawFrame();
   void paint();
   // Draws at the scale for `dpi` from now on, as far as `workArea` holds the
