@@ -128,13 +128,18 @@ for ((i = 0; i < ROUNDS; i++)); do
   since=$(date +%s%N)
   expect_ended_in_time "Play Game" "$since"
   started=$((started + 1))
-  # The game starts from the launcher, before it ends.
+  # The game, started before the launcher ended, writes its record in its
+  # own time.
+  for _ in $(seq "$(tries 300)"); do
+    [ "$(wc -l <"$RECORD")" -ge "$started" ] && break
+    sleep 0.05
+  done
   line=$(sed -n "${started}p" "$RECORD")
   IFS=$'\t' read -r show flag _ command <<<"$line"
   [ "$show $flag $command" = "2 1 dvremar.exe" ] ||
     fail "Play Game (run $RUN): expected dvremar.exe minimized, the record has [$line]"
 done
-echo "PASS: Play Game while the theme plays, $ROUNDS times: the game starts and the launcher is gone within 1 s, status 0 (at most $SLOWEST ms after it was asked)"
+echo "PASS: Play Game while the theme plays, $ROUNDS times: the game starts and the launcher is gone within $(waited 1) s, status 0 (at most $SLOWEST ms after it was asked)"
 SLOWEST=0
 
 for ((i = 0; i < ROUNDS; i++)); do
@@ -143,7 +148,7 @@ for ((i = 0; i < ROUNDS; i++)); do
   xdotool click 1
   expect_ended_in_time "Exit" "$(date +%s%N)"
 done
-echo "PASS: Exit while the theme plays, $ROUNDS times: gone within 1 s, status 0 (at most $SLOWEST ms after it was asked)"
+echo "PASS: Exit while the theme plays, $ROUNDS times: gone within $(waited 1) s, status 0 (at most $SLOWEST ms after it was asked)"
 SLOWEST=0
 
 for ((i = 0; i < CLOSE_ROUNDS; i++)); do
@@ -155,7 +160,7 @@ for ((i = 0; i < CLOSE_ROUNDS; i++)); do
   xdotool key alt+F4
   expect_ended_in_time "Alt+F4" "$(date +%s%N)"
 done
-echo "PASS: Alt+F4 while the theme plays, $CLOSE_ROUNDS times: gone within 1 s, status 0 (at most $SLOWEST ms after it was asked)"
+echo "PASS: Alt+F4 while the theme plays, $CLOSE_ROUNDS times: gone within $(waited 1) s, status 0 (at most $SLOWEST ms after it was asked)"
 SLOWEST=0
 
 for ((i = 0; i < CLOSE_ROUNDS; i++)); do
@@ -165,7 +170,7 @@ for ((i = 0; i < CLOSE_ROUNDS; i++)); do
     fail "WM_CLOSE (run $RUN): the launcher's window was not found"
   expect_ended_in_time "WM_CLOSE" "$(date +%s%N)"
 done
-echo "PASS: WM_CLOSE while the theme plays, $CLOSE_ROUNDS times: gone within 1 s, status 0 (at most $SLOWEST ms after it was asked)"
+echo "PASS: WM_CLOSE while the theme plays, $CLOSE_ROUNDS times: gone within $(waited 1) s, status 0 (at most $SLOWEST ms after it was asked)"
 SLOWEST=0
 
 # A failing click: its box, owned by the window, and then status 1, whether
