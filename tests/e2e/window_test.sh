@@ -32,7 +32,14 @@ echo "PASS: without a display: $out"
 # A display named that cannot be reached: the message names it, not a
 # missing variable.
 mkdir -m 700 "$WORK/runtime"
-for named in "WAYLAND_DISPLAY=wayland-nowhere" "DISPLAY=:99.0"; do
+# An X display no server holds: no socket in /tmp/.X11-unix, none in the
+# abstract namespace, no lock (:99, say, is xvfb-run's own default).
+nowhere=4242
+while [ -e "/tmp/.X11-unix/X$nowhere" ] || [ -e "/tmp/.X$nowhere-lock" ] ||
+  grep -q "@/tmp/.X11-unix/X$nowhere\$" /proc/net/unix; do
+  nowhere=$((nowhere + 1))
+done
+for named in "WAYLAND_DISPLAY=wayland-nowhere" "DISPLAY=:$nowhere.0"; do
   set +e
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$WORK/runtime" "$named" \
     ./launcher 2>&1)
