@@ -50,10 +50,11 @@ void firstFrame(benchmark::State& state) {
 BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The captions' faces: Sylfaen falls back to a serif one, the default is sans-serif.
-void fontSetUp(benchmark::State& state, const char* family, const char* fallback, int points) {
+void fontSetUp(benchmark::State& state, const char* family, os::FontFallbacks fallbacks,
+               int points) {
   const sdl_backend::TtfLibrary& ttf = sdl_backend::ttfLibrary();
   for (auto _ : state) {
-    const os::FontMatch match = os::findFont(family, fallback);
+    const os::FontMatch match = os::findFont(family, fallbacks);
     const sdl_backend::FontPtr font(ttf.openFontDpi(match.file.c_str(), points, 96, 96));
     if (!font) {
       state.SkipWithError(TTF_GetError());
@@ -61,8 +62,8 @@ void fontSetUp(benchmark::State& state, const char* family, const char* fallback
     }
   }
 }
-BENCHMARK_CAPTURE(fontSetUp, menu, "Sylfaen", "serif", 12)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(fontSetUp, edition, "Liberation Sans", "sans-serif", 8)
+BENCHMARK_CAPTURE(fontSetUp, menu, "Sylfaen", os::kSerifFallbacks, 12)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(fontSetUp, edition, "Liberation Sans", os::kSansSerifFallbacks, 8)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -285,6 +285,16 @@ expect_started 2 dvremar.exe
 expect_ended "Play Game"
 echo "PASS: Play Game starts dvremar.exe minimized and the launcher ends"
 
+# --- The keyboard: Down twice and Return run Update Game, Escape runs Exit.
+start_launcher "$GAME1"
+xdotool windowfocus --sync "$WIN" key --delay 100 Down Down Return
+wait_for_records 3 "Down, Down, Return"
+expect_started 3 dvupdate.exe
+expect_running "Down, Down, Return"
+xdotool windowfocus --sync "$WIN" key Escape
+expect_ended "Escape"
+echo "PASS: Down, Down, Return starts dvupdate.exe minimized and Escape ends the launcher"
+
 # --- Second edition: no game at all.
 GAME2=$WORK/game2
 make_game_folder_exe "$GAME2"
@@ -306,7 +316,7 @@ echo "PASS: Play Game without dvremar2.exe shows \"DvRemar Executable Error\", d
 
 click exit
 expect_ended "Exit"
-[ "$(wc -l <"$RECORD")" -eq 2 ] || fail "unexpected starts: $(cat "$RECORD")"
+[ "$(wc -l <"$RECORD")" -eq 3 ] || fail "unexpected starts: $(cat "$RECORD")"
 echo "PASS: Exit ends the launcher"
 
 # --- A theme whose open never returns (a FIFO nobody writes): ending does not

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "backends/win32/prestretched_pictures.h"
@@ -191,6 +192,17 @@ void FormPainter::drawLabel(HDC target, const forms::PlannedLabel& label) {
   const std::wstring text = os::toUtf16(label.text);
   DrawTextW(target, text.c_str(), static_cast<int>(text.size()), &rect,
             DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  if (label.focused) {
+    // Under the text's line, in its colour, a design pixel thick.
+    SIZE extent{};
+    GetTextExtentPoint32W(target, text.c_str(), static_cast<int>(text.size()), &extent);
+    const int thickness = std::max(1, static_cast<int>(std::lround(scale_)));
+    const int left = label.rect.x + (label.rect.w - extent.cx) / 2;
+    const RECT line{left, label.rect.y + extent.cy - thickness, left + extent.cx,
+                    label.rect.y + extent.cy};
+    const BrushPtr brush(CreateSolidBrush(RGB(rgb.r, rgb.g, rgb.b)));
+    FillRect(target, &line, brush.get());
+  }
 }
 
 }  // namespace win32_backend

@@ -16,6 +16,7 @@ struct DcDeleter {
 
 using BitmapPtr = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 using FontPtr = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
+using BrushPtr = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 using DcPtr = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
 
 // Selects an object into a device context for one scope.

@@ -136,8 +136,10 @@ void Win32Runtime::start(forms::FormEvents& form, int showCommand) {
                       CW_USEDEFAULT, width_, height_, nullptr, nullptr, module, this);
   if (!window_) throw Failure("cannot create the window: " + os::systemMessage(GetLastError()));
   // The display the window opened on may have a DPI other than the system's.
-  if (rescale(windowDpi(window_), workAreaOf(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)))) {
-    SetWindowPos(window_, nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (rescale(windowDpi(window_),
+              workAreaOf(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)))) {
+    SetWindowPos(window_, nullptr, 0, 0, width_, height_,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   host_.start(form);
   if (failure_) std::rethrow_exception(failure_);
@@ -222,6 +224,9 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
       onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_KEYDOWN:
+      onKey(wParam, (lParam & (1 << 30)) != 0);
+      return 0;
     case WM_CLOSE:
       // Alt+F4 and the task bar's Close: as the design has no handler, the
       // window unloads and the program ends as Exit ends it (while a failure
@@ -230,6 +235,32 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       host_.endProgram(reportingFailure_ ? 1 : 0);
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+// Alt+F4 comes as WM_SYSKEYDOWN and stays the system's.
+void Win32Runtime::onKey(WPARAM key, bool repeated) {
+  using forms::Navigation;
+  switch (key) {
+    case VK_DOWN:
+      host_.navigate(Navigation::Next);
+      break;
+    case VK_UP:
+      host_.navigate(Navigation::Previous);
+      break;
+    case VK_TAB:
+      host_.navigate((GetKeyState(VK_SHIFT) & 0x8000) ? Navigation::Previous : Navigation::Next);
+      break;
+    // A key held down runs its command once. The keypad's Enter is VK_RETURN too.
+    case VK_RETURN:
+    case VK_SPACE:
+      if (!repeated) host_.navigate(Navigation::Activate);
+      break;
+    case VK_ESCAPE:
+      if (!repeated) host_.navigate(Navigation::Cancel);
+      break;
+    default:
+      break;
   }
 }
 

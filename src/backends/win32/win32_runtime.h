@@ -58,6 +58,7 @@ class Win32Runtime : private forms::Backend {
 
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void onKey(WPARAM key, bool repeated);
   [[noreturn]] void reportAndEnd(const std::exception& failure);
   void drawFrame();
   void paint();
@@ -80,7 +81,7 @@ class Win32Runtime : private forms::Backend {
   bool dirty_ = true;
   // While the window lets the mouse go itself: that is no lost press.
   bool releasingCapture_ = false;
-  std::exception_ptr failure_;  // from a message handler, raised by the loop
+  std::exception_ptr failure_;     // from a message handler, raised by the loop
   bool reportingFailure_ = false;  // a close meanwhile still ends with status 1
   // Last, so destroyed first: the music stops before the painter goes.
   forms::FormHost host_;
