@@ -1,4 +1,5 @@
 #define SDL_MAIN_HANDLED
+#include <atomic>
 #include <exception>
 
 #include "backends/sdl/sdl_runtime.h"
@@ -15,9 +16,17 @@ int main() {
   os::ignoreBrokenPipes();
   os::holdTerminationSignals();
   os::settleLauncherEnvironment();
+  // A signal ends the program through its host, or before there is one (a
+  // display that takes the connection and never answers) at once.
+  static std::atomic<forms::FormHost*> host = nullptr;
+  os::watchTerminationSignals([] {
+    if (forms::FormHost* ending = host.load()) ending->endProgram(0);
+    os::endProcessNow(0);
+  });
   try {
     // Never destroyed: the program ends in the host's ending.
     auto* runtime = new sdl_backend::SdlRuntime(launcher::oDarkDesign());
+    host = &runtime->host();
     auto* form = new launcher::oDark(runtime->host());
     runtime->run(*form);
   } catch (const std::exception& e) {

@@ -91,6 +91,21 @@ for run in $(seq 15); do
 done
 echo "PASS: Exit the moment the window shows ends with status 0, 15 runs of 15"
 
+# --- A display that takes the connection and never answers (its server
+# stopped): SIGTERM and SIGINT end the launcher while SDL still waits for it.
+for signal in SIGTERM SIGINT; do
+  GAME=$WORK/hung-display-$signal
+  make_game_folder "$GAME"
+  kill -STOP "$XVFB_PID"
+  (cd "$GAME" && exec env --default-signal=INT SDL_AUDIODRIVER=dummy ./launcher 2>"$WORK/launcher.log") &
+  LAUNCHER_PID=$!
+  sleep 0.5
+  end_by "$signal"
+  expect_exit_0 "$signal while the display does not answer" "$LIMIT"
+  kill -CONT "$XVFB_PID"
+  echo "PASS: $signal while the display does not answer ends the launcher in $ENDED_MS ms"
+done
+
 # --- Nowhere to report: no display, and standard error a pipe nobody reads.
 exec {broken}> >(:)
 wait $!

@@ -107,7 +107,6 @@ SdlRuntime::SdlRuntime(const FormDesign& design)
 SdlRuntime::~SdlRuntime() = default;
 
 void SdlRuntime::run(FormEvents& form) {
-  os::watchTerminationSignals([this] { host_.endProgram(0); });
   try {
     start(form);
     runEventLoop();

@@ -12,8 +12,9 @@ void holdTerminationSignals();
 
 // Starts a thread that waits for a held termination signal, then runs
 // `onSignal` on it: the program's ending, as "Exit" ends it, whatever the
-// other threads are doing (a message box runs an event loop of its own, and
-// the music worker may wait on a device that does not answer).
+// other threads are doing (a message box runs an event loop of its own, the
+// music worker may wait on a device that does not answer, a display may
+// never answer SDL's start).
 void watchTerminationSignals(std::function<void()> onSignal);
 
 // Ends the process at once with `status`, from any thread: our own output is
