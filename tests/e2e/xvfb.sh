@@ -20,6 +20,8 @@ waited() {
 cleanup() {
   # SIGKILL: a launcher that failed a test may no longer answer anything else.
   [ -n "$LAUNCHER_PID" ] && kill -KILL "$LAUNCHER_PID" 2>/dev/null || true
+  # A server a test stopped (SIGSTOP) takes SIGTERM only once continued.
+  [ -n "$XVFB_PID" ] && kill -CONT "$XVFB_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$WORK"
