@@ -1,0 +1,52 @@
+/* The least any X11 program can do to show the launcher's window: plain Xlib,
+ * one connection, a borderless 800x598 window (no decorations asked of a
+ * window manager, as SDL asks for a borderless one), mapped and filled with
+ * one colour on every expose. Nothing else: no extensions, input method,
+ * keyboard map or toolkit. Its start-up time is the physical floor on X11
+ * that the launcher's is compared with. Ends on SIGTERM with status 0. */
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
+
+enum { kWidth = 800, kHeight = 598 };
+
+static void onTerm(int signal) {
+  (void)signal;
+  _exit(0);
+}
+
+int main(void) {
+  signal(SIGTERM, onTerm);
+  Display* display = XOpenDisplay(NULL);
+  if (!display) {
+    fputs("xlib_floor: cannot open the display\n", stderr);
+    return 1;
+  }
+  const int screen = DefaultScreen(display);
+  const Window root = RootWindow(display, screen);
+  XSetWindowAttributes attributes = {0};
+  attributes.event_mask = ExposureMask;
+  const Window window = XCreateWindow(display, root, 0, 0, kWidth, kHeight, 0, CopyFromParent,
+                                      InputOutput, CopyFromParent, CWEventMask, &attributes);
+  XStoreName(display, window, "xlib_floor");
+  /* Motif's hints, flags MWM_HINTS_DECORATIONS, decorations none. */
+  const long hints[5] = {2, 0, 0, 0, 0};
+  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
+                  (const unsigned char*)hints, 5);
+  /* Not black: an unpainted window is black, and would pass for finished. */
+  const GC gc = XCreateGC(display, window, 0, NULL);
+  XSetForeground(display, gc, 0x305070);
+  XMapWindow(display, window);
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == Expose && event.xexpose.count == 0) {
+      XFillRectangle(display, window, gc, 0, 0, kWidth, kHeight);
+      XFlush(display);
+    }
+  }
+}
