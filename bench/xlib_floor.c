@@ -32,6 +32,10 @@ int main(void) {
   const Window window = XCreateWindow(display, root, 0, 0, kWidth, kHeight, 0, CopyFromParent,
                                       InputOutput, CopyFromParent, CWEventMask, &attributes);
   XStoreName(display, window, "xlib_floor");
+  /* Whose window it is, as SDL says too: the bench ends that process. */
+  const long pid = getpid();
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, (const unsigned char*)&pid, 1);
   /* Motif's hints, flags MWM_HINTS_DECORATIONS, decorations none. */
   const long hints[5] = {2, 0, 0, 0, 0};
   const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
