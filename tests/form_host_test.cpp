@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -274,6 +275,33 @@ TEST_F(FormHostTest, WhileABoxIsUpKeysReachOnlyTheBox) {
   host_.start(form_);
   host_.navigate(Navigation::Activate);
   EXPECT_EQ(form_.clicks, (std::vector<forms::ControlId>{Label1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The runtimes' one way out of their start and event loop.
+TEST_F(FormHostTest, AFailureLeavingTheProgramIsReportedAndEndsWithStatusOne) {
+  std::vector<std::string> reported;
+  const auto report = [&](const std::exception& e) { reported.emplace_back(e.what()); };
+  try {
+    host_.runToEnd([] { throw forms::Failure("the display was lost"); }, report);
+  } catch (const EndedNow& ended) {
+    EXPECT_EQ(ended.status, 1);
+  }
+  EXPECT_EQ(reported, (std::vector<std::string>{"the display was lost"}));
+  EXPECT_TRUE(host_.ended());
+}
+
+TEST_F(FormHostTest, ALifeThatEndsWithoutFailureEndsWithStatusZero) {
+  bool reported = false;
+  try {
+    host_.runToEnd([] {}, [&](const std::exception&) { reported = true; });
+  } catch (const EndedNow& ended) {
+    EXPECT_EQ(ended.status, 0);
+  }
+  EXPECT_FALSE(reported);
 }
 
 }  // namespace

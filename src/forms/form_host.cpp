@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "forms/failure.h"
 #include "forms/gated_music_device.h"
 #include "forms/hit_test.h"
 
@@ -60,6 +61,7 @@ void FormHost::release(int x, int y) {
 void FormHost::navigate(Navigation input) {
   const auto& order = design_.keyboard.order;
   if (order.empty() || boxUp_ || unloaded_ || ended_ || !form_) return;
+  std::optional<ControlId> command;
   switch (input) {
     case Navigation::Next:
       focus_ = (focus_ + 1) % order.size();
@@ -68,8 +70,13 @@ void FormHost::navigate(Navigation input) {
       focus_ = (focus_ + order.size() - 1) % order.size();
       break;
     case Navigation::Activate:
+      command = order[focus_];
+      break;
     case Navigation::Cancel:
+      command = design_.keyboard.cancel;
+      break;
     case Navigation::Start:
+      command = design_.keyboard.start;
       break;
   }
   if (state_.focusShown != order[focus_]) {
@@ -78,20 +85,7 @@ void FormHost::navigate(Navigation input) {
   }
   // A press of the mouse that is still held is no half of a click after it.
   pressed_.reset();
-  switch (input) {
-    case Navigation::Activate:
-      form_->click(order[focus_]);
-      break;
-    case Navigation::Cancel:
-      form_->click(design_.keyboard.cancel);
-      break;
-    case Navigation::Start:
-      form_->click(design_.keyboard.start);
-      break;
-    case Navigation::Next:
-    case Navigation::Previous:
-      break;
-  }
+  if (command) form_->click(*command);
 }
 
 void FormHost::setVisible(ControlId control, bool visible) {
@@ -146,6 +140,20 @@ void FormHost::unloadWindow() {
 }
 
 void FormHost::end() {
+  endProgram(0);
+}
+
+void FormHost::runToEnd(const std::function<void()>& life,
+                        const std::function<void(const std::exception&)>& report) {
+  try {
+    life();
+  } catch (const std::exception& e) {
+    report(e);
+    endProgram(1);
+  } catch (...) {
+    report(Failure("an unexpected failure"));
+    endProgram(1);
+  }
   endProgram(0);
 }
 

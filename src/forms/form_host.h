@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -45,6 +47,11 @@ class FormHost : public Runtime {
 
   void start(FormEvents& form);
   bool ended() const { return ended_; }
+  // Runs `life` (the window's start and its event loop) to the program's
+  // one ending: a failure that leaves it is told by `report`, and the
+  // program ends with status 1. Never returns.
+  [[noreturn]] void runToEnd(const std::function<void()>& life,
+                             const std::function<void(const std::exception&)>& report);
   // The program's one ending, with exit status `status`. The first caller
   // ends the program; any other thread that calls it meanwhile waits for
   // that. Never returns.

@@ -107,14 +107,12 @@ SdlRuntime::SdlRuntime(const FormDesign& design)
 SdlRuntime::~SdlRuntime() = default;
 
 void SdlRuntime::run(FormEvents& form) {
-  try {
-    start(form);
-    runEventLoop();
-  } catch (const std::exception& e) {
-    reportFailure(e);
-    host_.endProgram(1);
-  }
-  host_.endProgram(0);
+  host_.runToEnd(
+      [&] {
+        start(form);
+        runEventLoop();
+      },
+      [](const std::exception& failure) { reportFailure(failure); });
 }
 
 void SdlRuntime::start(FormEvents& form) {

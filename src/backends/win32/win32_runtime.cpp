@@ -93,25 +93,19 @@ Win32Runtime::~Win32Runtime() {
 }
 
 void Win32Runtime::run(forms::FormEvents& form, int showCommand) {
-  try {
-    start(form, showCommand);
-    runEventLoop();
-  } catch (const std::exception& e) {
-    reportAndEnd(e);
-  } catch (...) {
-    reportAndEnd(Failure("an unexpected failure"));
-  }
-  host_.endProgram(0);
-}
-
-void Win32Runtime::reportAndEnd(const std::exception& failure) {
-  reportingFailure_ = true;
-  // The quit that carried a handler's failure out of the loop may still be
-  // pending: the box would take it and close at once, unread.
-  MSG quit;
-  PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-  reportFailure(failure, window_);
-  host_.endProgram(1);
+  host_.runToEnd(
+      [&] {
+        start(form, showCommand);
+        runEventLoop();
+      },
+      [this](const std::exception& failure) {
+        reportingFailure_ = true;
+        // The quit that carried a handler's failure out of the loop may
+        // still be pending: the box would take it and close at once, unread.
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        reportFailure(failure, window_);
+      });
 }
 
 void Win32Runtime::start(forms::FormEvents& form, int showCommand) {

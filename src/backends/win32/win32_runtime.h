@@ -59,7 +59,6 @@ class Win32Runtime : private forms::Backend {
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void onKey(WPARAM key, bool repeated);
-  [[noreturn]] void reportAndEnd(const std::exception& failure);
   void drawFrame();
   void paint();
   // Draws at the scale for `dpi` from now on, as far as `workArea` holds the
