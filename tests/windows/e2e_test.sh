@@ -118,18 +118,21 @@ expect_box() {
   fail "box \"$1\" is still open after Return"
 }
 
-# The window's pixels, in $WORK/$1.png, as soon as it shows: its first frame
-# is complete when it is mapped, so that no black window is ever seen.
-# Emulated, Wine's X11 driver itself copies that frame to the new X window a
-# moment after mapping it (natively, before anyone can look): there the
-# frame may take up to 2 s.
+# The window's pixels, in $WORK/$1.png, as soon as it shows. The launcher's
+# first frame is complete before the window maps, but Wine's X11 driver maps
+# the X window first and copies the frame to it a moment later: natively
+# within milliseconds, longer on a busy machine (seen black at the first look
+# once, while the theme's DirectShow start-up ran), emulated up to 2 s.
 capture() {
-  local tries=1 mean
+  local tries=20 mean
   [ "$SLOW" = 1 ] && tries=40
   for ((try = 1; ; try++)); do
     import -window "$WIN" -depth 8 "$WORK/$1.png"
     mean=$(convert "$WORK/$1.png" -format '%[fx:mean]' info:)
-    awk -v m="$mean" 'BEGIN {exit !(m > 0.05)}' && return 0
+    if awk -v m="$mean" 'BEGIN {exit !(m > 0.05)}'; then
+      [ "$try" = 1 ] || echo "NOTE: $1: the first frame showed at look $try"
+      return 0
+    fi
     [ "$try" -lt "$tries" ] || fail "the window shows black"
     sleep 0.05
   done
