@@ -301,7 +301,7 @@ find_launcher() {
   if [ -f "$repo/build/CMakeCache.txt" ] && command -v cmake >/dev/null; then
     (cd "$repo" && cmake --build --preset default --target launcher) >&2 || fail "building the launcher failed"
   else
-    "$repo/scripts/setup.sh" default >&2 || fail "building the launcher failed"
+    "$repo/scripts/setup.sh" launcher >&2 || fail "building the launcher failed"
   fi
   [ -x "$launcher_source" ] || fail "the build made no $(shown "$launcher_source")"
 }
