@@ -29,23 +29,10 @@ EXIT_AT=96,520
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number above 0, not '$RUNS'"
 
-# Debian packages, only those missing, as scripts/setup.sh installs its own.
-install_missing() {
-  local missing=() p sudo=
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  note "installing: ${missing[*]}"
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
-
 # launcher.exe, Wine and the audio sink; frame_watch with its X libraries.
 scripts/setup.sh windows-x64 >&2
 scripts/setup.sh bench >&2
-install_missing gcc-mingw-w64-x86-64-posix >&2
+scripts/install-missing.sh gcc-mingw-w64-x86-64-posix >&2
 LAUNCHER=$(realpath "${LAUNCHER:-$WIN_BUILD/launcher.exe}")
 [ -f "$LAUNCHER" ] || die "no launcher.exe at $LAUNCHER"
 WATCH=$BUILD/bench/frame_watch

@@ -113,18 +113,15 @@ declare -A ours=()
 ours_dir=
 ours_entry=
 read_manifest() {
-  local key value recorded=
+  local key value
   [ -f "$manifest" ] || return 0
   while IFS='=' read -r key value; do
     case $key in
       file) ours[${value#* }]=${value%% *} ;;
       dir) ours_dir=$value ;;
-      entry) ours_entry=$value recorded=1 ;;
+      entry) ours_entry=$value ;;
     esac
   done <"$manifest"
-  # A manifest from before entries had a sum: the entry was then our own text
-  # as it stands.
-  [ -n "$recorded" ] || ours_entry=$(desktop_entry | sha256sum | cut -d' ' -f1)
 }
 
 # Whether file $1 is a regular file with sum $2.
@@ -137,10 +134,10 @@ is_ours() {
   has_sum "$game/$1" "${ours[$1]:-}"
 }
 
-# Prints the sum of the icon as installed; with no record (an install from
-# before there was one), that of our own icon.
+# Prints the sum of the icon as installed; nothing where no install of ours
+# put it there.
 icon_sum() {
-  cat -- "$icon_record" 2>/dev/null || sha "$repo/assets/icon.png"
+  cat -- "$icon_record" 2>/dev/null || true
 }
 
 # Prints the name of the game's theme folder: launch_res, else the first
@@ -304,7 +301,7 @@ find_launcher() {
   if [ -f "$repo/build/CMakeCache.txt" ] && command -v cmake >/dev/null; then
     (cd "$repo" && cmake --build --preset default --target launcher) >&2 || fail "building the launcher failed"
   else
-    "$repo/scripts/setup.sh" default >&2 || fail "building the launcher failed"
+    "$repo/scripts/setup.sh" launcher >&2 || fail "building the launcher failed"
   fi
   [ -x "$launcher_source" ] || fail "the build made no $(shown "$launcher_source")"
 }

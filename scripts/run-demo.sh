@@ -3,7 +3,7 @@
 # DEMO_EDITION=2 shows the sequel (no dvremar.exe in the folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh default
+scripts/setup.sh launcher
 cd build/demo
 if [ "${DEMO_EDITION:-1}" = 2 ]; then rm -f dvremar.exe; else : >dvremar.exe; fi
 exec ./launcher

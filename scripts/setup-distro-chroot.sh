@@ -11,6 +11,8 @@
 # LAUNCHER_DISTRO_CACHE names the cache folder (one chroot per suite in it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/chroot-common.sh
+. scripts/chroot-common.sh
 
 log() { echo "setup-distro-chroot: $*" >&2; }
 [ $# -eq 1 ] || { echo "usage: $0 trixie|testing" >&2; exit 2; }
@@ -26,40 +28,16 @@ mkdir -p "$cache"
 exec 9>"$cache/lock"
 flock 9
 
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-command -v debootstrap >/dev/null && [ -f "$keyring" ] ||
-  { log "needs debootstrap and debian-archive-keyring: apt-get install debootstrap debian-archive-keyring"; exit 1; }
+need_debootstrap "apt-get install debootstrap debian-archive-keyring"
 # Bookworm's debootstrap knows trixie and testing (as sid), and its keyring
 # holds the trixie keys that sign both suites' Release files.
 [ -e "/usr/share/debootstrap/scripts/$suite" ] ||
   { log "this debootstrap ($(dpkg-query -W -f='${Version}' debootstrap 2>/dev/null)) does not know $suite"; exit 1; }
 
-# The archive this machine installs from.
-mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-mirror=${mirror:-http://deb.debian.org/debian}
+mirror=$(debian_mirror)
 
-# --- The base system. Each stamp is written last: without it, whatever is
-# there is an interrupted step.
-base_stamp="$suite amd64 minbase"
-if [ "$(cat "$cache/root.ok" 2>/dev/null)" != "$base_stamp" ]; then
-  rm -f "$cache/root.ok" "$cache/packages.ok"
-  if [ -e "$root" ]; then
-    log "removing an unfinished chroot"
-    # Never into a mount: the binds live in namespaces that are gone, but
-    # a mount made by hand would be another file system.
-    rm -rf --one-file-system "$root"
-  fi
-  log "debootstrap of amd64 $suite from $mirror (about half a minute)"
-  started=$SECONDS
-  # Its own mounts of /proc and /sys end with its namespace.
-  unshare --mount --propagation private \
-    debootstrap --arch=amd64 --variant=minbase --keyring="$keyring" "$suite" "$root" "$mirror" \
-    >"$cache/debootstrap.log" 2>&1 ||
-    { log "debootstrap of $suite failed (log: $cache/debootstrap.log): $(tail -5 "$cache/debootstrap.log")"; exit 1; }
-  log "debootstrap took $((SECONDS - started)) s"
-  cp /etc/resolv.conf "$root/etc/resolv.conf"
-  echo "$base_stamp" >"$cache/root.ok"
-fi
+# --- The base system.
+debootstrap_once "$cache" amd64 "$suite" "$mirror" "about half a minute"
 
 # --- A player's packages: README.txt's apt-get line, and what SDL (2, or 3
 # under sdl2-compat) opens for X11 and Wayland windows. Nothing of the build.

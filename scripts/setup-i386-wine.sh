@@ -9,6 +9,8 @@
 # LAUNCHER_I386_WINE_CACHE names the cache folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/chroot-common.sh
+. scripts/chroot-common.sh
 cache=${LAUNCHER_I386_WINE_CACHE:-/var/cache/launcher-i386-wine}
 root=$cache/root
 # The ready prefix, as the chroot sees it.
@@ -21,13 +23,8 @@ exec 9>"$cache/lock"
 flock 9
 
 # --- The host's part. Its packages come with the 32-bit build's.
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-command -v debootstrap >/dev/null && [ -f "$keyring" ] ||
-  { log "needs debootstrap and debian-archive-keyring: run scripts/setup.sh windows-x86"; exit 1; }
-
-# The archive this machine installs from.
-mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-mirror=${mirror:-http://deb.debian.org/debian}
+need_debootstrap "run scripts/setup.sh windows-x86"
+mirror=$(debian_mirror)
 
 # qemu-i386 from bookworm-backports (10.x), unpacked into the cache: the
 # machine's apt sources stay as they are. Bookworm's own qemu 7.2 ignores
@@ -69,32 +66,14 @@ if [ ! -e "$entry" ]; then
 fi
 grep -qx enabled "$entry" || echo 1 >"$entry"
 
-# --- The chroot: a minimal i386 Debian 12. Each stamp is written last:
-# without it, whatever is there is an interrupted step.
-base_stamp="bookworm i386 minbase"
-if [ "$(cat "$cache/root.ok" 2>/dev/null)" != "$base_stamp" ]; then
-  rm -f "$cache/root.ok" "$cache/packages.ok" "$cache/prefix.ok"
-  if [ -e "$root" ]; then
-    log "removing an unfinished chroot"
-    # Never into a mount: the binds live in namespaces that are gone, but
-    # a mount made by hand would be another file system.
-    rm -rf --one-file-system "$root"
-  fi
-  log "debootstrap of i386 bookworm from $mirror (about 3 minutes)"
-  started=$SECONDS
-  # Its own mounts of /proc and /sys end with its namespace.
-  unshare --mount --propagation private \
-    debootstrap --arch=i386 --variant=minbase bookworm "$root" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
-    { log "debootstrap failed: $(tail -5 "$cache/debootstrap.log")"; exit 1; }
-  log "debootstrap took $((SECONDS - started)) s"
-  cp /etc/resolv.conf "$root/etc/resolv.conf"
-  # The same suites as the host (updates and security too).
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    rm -f "$root/etc/apt/sources.list"
-    cp /etc/apt/sources.list.d/debian.sources "$root/etc/apt/sources.list.d/"
-  fi
-  echo "$base_stamp" >"$cache/root.ok"
-fi
+# --- The chroot: a minimal i386 Debian 12, with the same suites as the host
+# (updates and security too).
+host_suites() {
+  [ -f /etc/apt/sources.list.d/debian.sources ] || return 0
+  rm -f "$1/etc/apt/sources.list"
+  cp /etc/apt/sources.list.d/debian.sources "$1/etc/apt/sources.list.d/"
+}
+debootstrap_once "$cache" i386 bookworm "$mirror" "about 3 minutes" host_suites
 
 # --- Wine's 32-bit half in it, with what plays the theme: GStreamer's MP3
 # parser and decoder, and PulseAudio's client library for Wine's sound driver.

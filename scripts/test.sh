@@ -9,7 +9,7 @@ preset=${1:-default}
 if [ "$preset" = release ]; then
   scripts/release.sh
   # The test tools (Xvfb, sway, debootstrap for other distributions' chroots).
-  scripts/setup.sh default
+  scripts/setup.sh release-tests
   # The Windows stand-ins for the game are test programs of the Windows builds.
   scripts/setup.sh windows-x64
   scripts/setup.sh windows-x86

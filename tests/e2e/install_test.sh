@@ -355,7 +355,6 @@ changed_cases=(
   "an edited entry at a reinstall|edit entry||kept ENTRY: it changed since it was installed"
   "an icon replaced, at a reinstall|replace icon||kept ICON: it changed since it was installed"
   "nothing changed, at a reinstall|nothing||replaced ICON;replaced ENTRY"
-  "an entry installed before entries had a sum|make it an older install|--uninstall|removed ENTRY"
 )
 for i in "${!changed_cases[@]}"; do
   IFS="|" read -r name change action expected <<<"${changed_cases[i]}"
@@ -371,10 +370,6 @@ for i in "${!changed_cases[@]}"; do
     "replace icon")
       cp "$WORK/players-icon.png" "$cicon"
       changed_file=$cicon ;;
-    "make it an older install")
-      # Such an install noted no sum and wrote our text as it was.
-      sed -i '/^entry=/d' "$tree"/dvremar-launcher/*.list
-      sed -i '/^X-Desktop-File-Install-Version=/d' "$centry" ;;
   esac
   [ -z "$changed_file" ] || cp "$changed_file" "$WORK/as-the-player-left-it"
   args=()
