@@ -212,8 +212,8 @@ bool measure(const Options& o, const Picture& reference, XWatch& x, Child& child
     }
     writePpm(*picture, o.calibrate);
   } else if (!o.reference.empty()) {
-    const auto shown = x.waitForPicture(mapped->window, reference,
-                                        mapped->atNs + kFrameTimeoutNs, o.unfinished);
+    const auto shown =
+        x.waitForPicture(mapped->window, reference, mapped->atNs + kFrameTimeoutNs, o.unfinished);
     if (!shown) {
       std::fprintf(stderr, "frame_watch: the window never showed the reference picture\n");
       return false;

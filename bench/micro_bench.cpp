@@ -2,9 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include "assets.h"
-#include "backends/sdl/form_renderer.h"
-#include "backends/sdl/picture.h"
+#include "backends/sdl/raster/form_renderer.h"
+#include "backends/sdl/raster/picture.h"
 #include "backends/sdl/sdl_handles.h"
+#include "backends/sdl/text/ttf_library.h"
 #include "forms/draw_plan.h"
 #include "forms/form_state.h"
 #include "launcher/o_dark_design.h"
@@ -62,7 +63,8 @@ void fontSetUp(benchmark::State& state, const char* family, os::FontFallbacks fa
     }
   }
 }
-BENCHMARK_CAPTURE(fontSetUp, menu, "Sylfaen", os::kSerifFallbacks, 12)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(fontSetUp, menu, "Sylfaen", os::kSerifFallbacks, 12)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(fontSetUp, edition, "Liberation Sans", os::kSansSerifFallbacks, 8)
     ->Unit(benchmark::kMicrosecond);
 

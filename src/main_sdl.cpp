@@ -2,7 +2,7 @@
 #include <atomic>
 #include <exception>
 
-#include "backends/sdl/sdl_runtime.h"
+#include "backends/sdl/shell/sdl_runtime.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
 #include "os/posix/environment.h"

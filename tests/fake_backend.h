@@ -61,7 +61,7 @@ class LoggingMusicDevice : public forms::MusicDevice {
     return {};
   }
   void unload() override { log_->add("unload"); }
-  void release() override { log_->add("release"); }
+  void releaseAudioDevice() override { log_->add("release"); }
 
  private:
   std::shared_ptr<DeviceLog> log_;

@@ -41,7 +41,7 @@ class RecordingDevice : public forms::MusicDevice {
     return log_->failPlay;
   }
   void unload() override { record("unload"); }
-  void release() override { record("release"); }
+  void releaseAudioDevice() override { record("release"); }
 
  private:
   void record(std::string call) {

@@ -25,7 +25,7 @@ class ThrowingDevice : public forms::MusicDevice {
   std::string load(const std::string&) override { return fail(Step::Load); }
   std::string play(std::function<void()>) override { return fail(Step::Play); }
   void unload() override { fail(Step::Unload); }
-  void release() override { fail(Step::Release); }
+  void releaseAudioDevice() override { fail(Step::Release); }
 
  private:
   std::string fail(Step step) {

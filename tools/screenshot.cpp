@@ -10,8 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "backends/sdl/form_renderer.h"
-#include "backends/sdl/sdl_runtime.h"
+#include "backends/sdl/raster/form_renderer.h"
+#include "backends/sdl/shell/sdl_runtime.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
 

@@ -18,7 +18,7 @@ FormHost::FormHost(const FormDesign& design, Backend& backend)
 
 FormHost::~FormHost() {
   // Controls still waiting for the window play nothing: their workers end.
-  windowShown_.settle(false);
+  windowShown_.resolve(false);
   multimedia_.clear();
 }
 
@@ -27,7 +27,7 @@ void FormHost::start(FormEvents& form) {
   form.load();
   if (ended_) return;
   backend_.showWindow();
-  windowShown_.settle(true);
+  windowShown_.resolve(true);
 }
 
 DrawPlan FormHost::plan(double pixelsPerUnit) const {
@@ -165,7 +165,7 @@ void FormHost::endProgram(int status) {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   }
   ended_ = true;
-  windowShown_.settle(false);
+  windowShown_.resolve(false);
   // The music stops with the program, but a device that does not answer (a
   // file on storage that hangs, a silent sound server) must not keep it
   // alive: whether it answered or not, the process ends next.

@@ -24,7 +24,7 @@ class GatedMusicDevice : public MusicDevice {
     return device_->play(std::move(finished));
   }
   void unload() override { device_->unload(); }
-  void release() override { device_->release(); }
+  void releaseAudioDevice() override { device_->releaseAudioDevice(); }
 
  private:
   std::unique_ptr<MusicDevice> device_;

@@ -43,7 +43,7 @@ void MultimediaControl::requestStop() {
     stopping_ = true;
     queue_.push_back([this] {
       close();
-      device_->release();
+      device_->releaseAudioDevice();
     });
   }
   changed_.notify_all();
@@ -155,13 +155,13 @@ void MultimediaControl::runSafely(const std::function<void()>& work) noexcept {
     recordError("music device failed: " + problem);
     std::cerr << "launcher: music device failed: " << problem << '\n';
     playing_ = false;
-    device_->release();
+    device_->releaseAudioDevice();
   } catch (...) {
     // Silence it is.
   }
 }
 
-void MultimediaControl::settle() const {
+void MultimediaControl::waitUntilIdle() const {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return finished_ || (queue_.empty() && !busy_); });
 }
@@ -177,17 +177,17 @@ bool MultimediaControl::wait() const {
 }
 
 bool MultimediaControl::isOpen() const {
-  settle();
+  waitUntilIdle();
   return !openFile_.empty();
 }
 
 bool MultimediaControl::isPlaying() const {
-  settle();
+  waitUntilIdle();
   return playing_;
 }
 
 std::string MultimediaControl::error() const {
-  settle();
+  waitUntilIdle();
   std::lock_guard lock(mutex_);
   return error_;
 }
@@ -200,7 +200,7 @@ void MultimediaControl::onFinished() noexcept {
   playing_ = false;
   try {
     run([this] {
-      if (!playing_) device_->release();
+      if (!playing_) device_->releaseAudioDevice();
     });
   } catch (...) {
     // Out of memory: the device stays taken until the program ends.
@@ -217,7 +217,7 @@ void MultimediaControl::open(const std::string& deviceType, const std::string& f
     return;
   }
   recordError(std::move(problem));
-  device_->release();  // nothing will play: the device must not stay busy
+  device_->releaseAudioDevice();  // nothing will play: the device must not stay busy
 }
 
 void MultimediaControl::play() {
@@ -228,14 +228,14 @@ void MultimediaControl::play() {
   // After a played theme the device was let go: take it again.
   if (auto problem = device_->load(openFile_); !problem.empty()) {
     recordError(std::move(problem));
-    device_->release();
+    device_->releaseAudioDevice();
     return;
   }
   playing_ = true;
   if (auto problem = device_->play([this] { onFinished(); }); !problem.empty()) {
     playing_ = false;
     recordError(std::move(problem));
-    device_->release();
+    device_->releaseAudioDevice();
   }
 }
 

@@ -33,7 +33,7 @@ namespace forms {
 // Threads: the settings (deviceType_ .. wait_) belong to the thread that writes
 // the properties. The queue, busy_, stopping_, finished_ and error_ are shared
 // and read or written under mutex_. openFile_ and the device belong to the
-// worker; observers read openFile_ once the worker has settled or ended.
+// worker; observers read openFile_ once the worker is idle or ended.
 // playing_ is atomic: the worker writes it, and so does the device's finished
 // hook, from the device's own thread.
 class MultimediaControl {
@@ -67,7 +67,7 @@ class MultimediaControl {
   void requestStop();
   void command(std::string_view name);
   void run(std::function<void()> work);
-  void settle() const;
+  void waitUntilIdle() const;
   void workerLoop();
   void runSafely(const std::function<void()>& work) noexcept;
   void recordError(std::string message);

@@ -16,7 +16,7 @@ class SilentMusicDevice : public MusicDevice {
   std::string load(const std::string&) override { return problem_; }
   std::string play(std::function<void()>) override { return problem_; }
   void unload() override {}
-  void release() override {}
+  void releaseAudioDevice() override {}
 
  private:
   std::string problem_;

@@ -22,7 +22,7 @@ class MusicDevice {
   // Stops playing and forgets the file; the audio device stays taken.
   virtual void unload() = 0;
   // Unloads and lets the audio device go.
-  virtual void release() = 0;
+  virtual void releaseAudioDevice() = 0;
 };
 
 }  // namespace forms

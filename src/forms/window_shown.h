@@ -6,19 +6,19 @@
 namespace forms {
 
 // Whether the window has shown its first frame, for work that waits for it on
-// other threads. Settled once: true when the frame is on the screen (on the
-// user-interface thread), false when the program ends before. Always settled,
+// other threads. Resolved once: true when the frame is on the screen (on the
+// user-interface thread), false when the program ends before. Always resolved,
 // at the latest when destroyed, so that nothing waits for ever.
 class WindowShown {
  public:
   WindowShown() = default;
-  ~WindowShown() { settle(false); }
+  ~WindowShown() { resolve(false); }
   WindowShown(const WindowShown&) = delete;
   WindowShown& operator=(const WindowShown&) = delete;
 
   std::shared_future<bool> future() const { return future_; }
   // Also from the thread that ends the program.
-  void settle(bool shown) {
+  void resolve(bool shown) {
     if (settled_.exchange(true)) return;
     promise_.set_value(shown);
   }

@@ -16,37 +16,37 @@ void oDark::load() {
     playMusic(runtime_.launcherDirectory() + "/launch_res/dvremar1.mp3");
   } catch (const Failure&) {
     // Anything short of a complete first-edition set-up means the sequel.
-    runtime_.setVisible(Image1, false);
-    runtime_.setText(Text1, "dvremar2.exe");
-    runtime_.setText(Label3, "DvRemAR 2 KVA");
+    runtime_.setVisible(FirstEditionArt, false);
+    runtime_.setText(GameProgram, "dvremar2.exe");
+    runtime_.setText(EditionCaption, "DvRemAR 2 KVA");
     playMusic(runtime_.launcherDirectory() + "/launch_res/dvremar2.mp3");
   }
 }
 
 void oDark::playMusic(const std::string& path) {
-  runtime_.setProperty(cmpc, kCommand, std::string("close"));
-  runtime_.setProperty(cmpc, kDeviceType, std::string("MPEGVideo"));
-  runtime_.setProperty(cmpc, kUpdateInterval, std::int32_t{0});
-  runtime_.setProperty(cmpc, kFileName, path);
-  runtime_.setProperty(cmpc, kWait, true);
-  runtime_.setProperty(cmpc, kCommand, std::string("Open"));
-  runtime_.setProperty(cmpc, kNotify, true);
-  runtime_.setProperty(cmpc, kWait, false);
-  runtime_.setProperty(cmpc, kCommand, std::string("Play"));
+  runtime_.setProperty(ThemeMusic, kCommand, std::string("close"));
+  runtime_.setProperty(ThemeMusic, kDeviceType, std::string("MPEGVideo"));
+  runtime_.setProperty(ThemeMusic, kUpdateInterval, std::int32_t{0});
+  runtime_.setProperty(ThemeMusic, kFileName, path);
+  runtime_.setProperty(ThemeMusic, kWait, true);
+  runtime_.setProperty(ThemeMusic, kCommand, std::string("Open"));
+  runtime_.setProperty(ThemeMusic, kNotify, true);
+  runtime_.setProperty(ThemeMusic, kWait, false);
+  runtime_.setProperty(ThemeMusic, kCommand, std::string("Play"));
 }
 
 void oDark::click(forms::ControlId control) {
   switch (control) {
-    case Label1:
+    case PlayGame:
       playGame();
       break;
-    case Label2:
+    case ConfigureGame:
       startTool("dvconfig.exe", "DvRemar Config Executable Error");
       break;
-    case Label4:
+    case UpdateGame:
       startTool("dvupdate.exe", "DvRemar Update Executable Error");
       break;
-    case Label5:
+    case ExitLauncher:
       exitLauncher();
       break;
     default:
@@ -58,10 +58,10 @@ void oDark::click(forms::ControlId control) {
 // Play Game: start the edition's game, and the launcher's work is done.
 void oDark::playGame() {
   try {
-    runtime_.startProgram(runtime_.text(Text1), forms::kShowMinimized);
+    runtime_.startProgram(runtime_.text(GameProgram), forms::kShowMinimized);
     runtime_.end();
   } catch (const Failure&) {
-    runtime_.messageBox("Couldn't launch " + runtime_.text(Text1), forms::kOkOnly,
+    runtime_.messageBox("Couldn't launch " + runtime_.text(GameProgram), forms::kOkOnly,
                         "DvRemar Executable Error");
   }
 }

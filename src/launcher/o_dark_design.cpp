@@ -33,7 +33,8 @@ const forms::FormDesign& oDarkDesign() {
   // clang-format on
   // Play Game, Configure Game, Update Game, Exit: the order they show in.
   using namespace control;
-  static const std::array<forms::ControlId, 4> commandOrder{Label1, Label2, Label4, Label5};
+  static const std::array<forms::ControlId, 4> commandOrder{PlayGame, ConfigureGame, UpdateGame,
+                                                            ExitLauncher};
   static const forms::FormDesign design{
       .name = "oDark",
       .title = "z",
@@ -42,7 +43,9 @@ const forms::FormDesign& oDarkDesign() {
       .background = assets::edition2_jpg,
       .icon = assets::icon_bmp,
       .controls = controls,
-      .keyboard = {.order = commandOrder, .cancel = control::Label5, .start = control::Label1},
+      .keyboard = {.order = commandOrder,
+                   .cancel = control::ExitLauncher,
+                   .start = control::PlayGame},
   };
   return design;
 }

@@ -14,6 +14,16 @@ inline constexpr forms::ControlId Label4 = 4;
 inline constexpr forms::ControlId Label2 = 5;
 inline constexpr forms::ControlId Label3 = 6;
 inline constexpr forms::ControlId Image1 = 7;
+
+// What the controls are to a player: the handlers speak of these.
+inline constexpr forms::ControlId GameProgram = Text1;  // the edition's game, by file name
+inline constexpr forms::ControlId ThemeMusic = cmpc;
+inline constexpr forms::ControlId PlayGame = Label1;
+inline constexpr forms::ControlId ConfigureGame = Label2;
+inline constexpr forms::ControlId EditionCaption = Label3;
+inline constexpr forms::ControlId UpdateGame = Label4;
+inline constexpr forms::ControlId ExitLauncher = Label5;
+inline constexpr forms::ControlId FirstEditionArt = Image1;
 }  // namespace control
 
 // The launcher window as it is designed: the first edition's appearance.

@@ -1,5 +1,5 @@
 // The desktop's DPI read from X resource strings, as Xlib holds RESOURCE_MANAGER.
-#include "backends/sdl/display_scale.h"
+#include "backends/sdl/shell/display_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The message box drawn inside the window: where it shows, and what closes it.
-#include "backends/sdl/message_panel.h"
+#include "backends/sdl/boxes/message_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "backends/sdl/mixer_music_device.h"
-#include "backends/sdl/sdl_runtime.h"
+#include "backends/sdl/audio/mixer_music_device.h"
+#include "backends/sdl/shell/sdl_runtime.h"
 #include "forms/gated_music_device.h"
 #include "forms/multimedia_control.h"
 #include "forms/window_shown.h"
@@ -220,7 +220,7 @@ TEST_F(MusicTest, ThemeWaitsForTheWindowThenPlaysOnce) {
     openAndPlayTheFirstTheme(cmpc);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "the audio device was opened before the window";
-    shown.settle(true);
+    shown.resolve(true);
     EXPECT_EQ(cmpc.error(), "");
     EXPECT_TRUE(cmpc.isPlaying());
     EXPECT_TRUE(waitForSilence(cmpc)) << "the theme never ended";

@@ -1,4 +1,4 @@
-#include "backends/sdl/picture.h"
+#include "backends/sdl/raster/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "assets.h"
-#include "backends/sdl/prestretched_pictures.h"
+#include "backends/sdl/raster/prestretched_pictures.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
 #include "launcher/o_dark_design.h"

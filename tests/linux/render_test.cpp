@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "assets.h"
-#include "backends/sdl/sdl_runtime.h"
+#include "backends/sdl/shell/sdl_runtime.h"
 #include "forms/geometry.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"

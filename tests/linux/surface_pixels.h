@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "backends/sdl/system_colours.h"
+#include "backends/sdl/raster/system_colours.h"
 
 namespace testing_support {
 

@@ -1,5 +1,5 @@
 // SDL_ttf through the launcher's loader, from several threads at once.
-#include "backends/sdl/ttf_library.h"
+#include "backends/sdl/text/ttf_library.h"
 
 #include <gtest/gtest.h>
 

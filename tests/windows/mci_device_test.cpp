@@ -3,7 +3,7 @@
 // that a fault shows whether it is the device's or the control's.
 #include <gtest/gtest.h>
 #include <windows.h>
-
+// After windows.h, whose types it uses.
 #include <mmsystem.h>
 
 #include <chrono>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/picture.h"
+#include "backends/sdl/raster/picture.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

@@ -1,11 +1,8 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <memory>
-
-#include "backends/sdl/ttf_library.h"
 
 namespace sdl_backend {
 
@@ -19,9 +16,6 @@ struct SdlDeleter {
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter<SDL_FreeSurface>>;
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_DestroyWindow>>;
-struct FontCloser {
-  void operator()(TTF_Font* font) const { ttfLibrary().closeFont(font); }
-};
-using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
+using GameControllerPtr = std::unique_ptr<SDL_GameController, SdlDeleter<SDL_GameControllerClose>>;
 
 }  // namespace sdl_backend

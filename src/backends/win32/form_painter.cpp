@@ -153,56 +153,62 @@ HFONT FormPainter::font(const forms::FontDesign& design) {
 }
 
 void FormPainter::paint(HDC target, const forms::DrawPlan& plan) {
-  if (plan.clear) {
-    const RECT all{0, 0, plan.width, plan.height};
-    FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  }
-  const forms::PixelRect& form = plan.form;
-  const int saved = SaveDC(target);
-  IntersectClipRect(target, form.x, form.y, form.x + form.w, form.y + form.h);
-  if (plan.background) {
-    if (HBITMAP picture = background()) {
-      BITMAP size{};
-      GetObjectW(picture, sizeof(size), &size);
-      Selected selected(source_.get(), picture);
-      BitBlt(target, form.x, form.y, size.bmWidth, size.bmHeight, source_.get(), 0, 0, SRCCOPY);
-    }
-  }
-  for (const auto& step : plan.steps) {
-    if (const auto* planned = std::get_if<forms::PlannedPicture>(&step)) {
-      if (HBITMAP bitmap = picture(planned->id)) {
-        const PixelRect& r = planned->rect;
-        Selected selected(source_.get(), bitmap);
-        BitBlt(target, r.x, r.y, r.w, r.h, source_.get(), 0, 0, SRCCOPY);
-      }
-    } else {
-      drawLabel(target, std::get<forms::PlannedLabel>(step));
-    }
-  }
-  RestoreDC(target, saved);
+  target_ = target;
+  forms::paintPlan(plan, *this);
+  target_ = nullptr;
 }
 
-void FormPainter::drawLabel(HDC target, const forms::PlannedLabel& label) {
-  const forms::Rgb rgb = forms::decodeColour(label.colour, windowsSystemColour);
-  RECT rect{label.rect.x, label.rect.y, label.rect.x + label.rect.w, label.rect.y + label.rect.h};
-  Selected selected(target, font(label.font));
-  SetTextColor(target, RGB(rgb.r, rgb.g, rgb.b));
-  SetBkMode(target, TRANSPARENT);
-  // No access keys: "&" is a letter.
-  const std::wstring text = os::toUtf16(label.text);
-  DrawTextW(target, text.c_str(), static_cast<int>(text.size()), &rect,
-            DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-  if (label.focused) {
-    // Under the text's line, in its colour, a design pixel thick.
-    SIZE extent{};
-    GetTextExtentPoint32W(target, text.c_str(), static_cast<int>(text.size()), &extent);
-    const int thickness = std::max(1, static_cast<int>(std::lround(scale_)));
-    const int left = label.rect.x + (label.rect.w - extent.cx) / 2;
-    const RECT line{left, label.rect.y + extent.cy - thickness, left + extent.cx,
-                    label.rect.y + extent.cy};
-    const BrushPtr brush(CreateSolidBrush(RGB(rgb.r, rgb.g, rgb.b)));
-    FillRect(target, &line, brush.get());
+void FormPainter::fill(const forms::PixelRect& area, forms::Rgb colour) {
+  const RECT rect{area.x, area.y, area.x + area.w, area.y + area.h};
+  const BrushPtr brush(CreateSolidBrush(RGB(colour.r, colour.g, colour.b)));
+  FillRect(target_, &rect, brush.get());
+}
+
+void FormPainter::clip(const forms::PixelRect& area) {
+  savedState_ = SaveDC(target_);
+  IntersectClipRect(target_, area.x, area.y, area.x + area.w, area.y + area.h);
+}
+
+void FormPainter::unclip() {
+  RestoreDC(target_, savedState_);
+}
+
+void FormPainter::drawBackground(int x, int y) {
+  if (HBITMAP picture = background()) {
+    BITMAP size{};
+    GetObjectW(picture, sizeof(size), &size);
+    Selected selected(source_.get(), picture);
+    BitBlt(target_, x, y, size.bmWidth, size.bmHeight, source_.get(), 0, 0, SRCCOPY);
   }
+}
+
+void FormPainter::drawPicture(forms::ControlId id, const forms::PixelRect& rect) {
+  if (HBITMAP bitmap = picture(id)) {
+    Selected selected(source_.get(), bitmap);
+    BitBlt(target_, rect.x, rect.y, rect.w, rect.h, source_.get(), 0, 0, SRCCOPY);
+  }
+}
+
+forms::TextExtent FormPainter::measureText(const forms::PlannedLabel& label) {
+  Selected selected(target_, font(label.font));
+  const std::wstring text = os::toUtf16(label.text);
+  SIZE extent{};
+  GetTextExtentPoint32W(target_, text.c_str(), static_cast<int>(text.size()), &extent);
+  return {extent.cx, extent.cy};
+}
+
+void FormPainter::drawText(const forms::PlannedLabel& label, int x, int y) {
+  const forms::Rgb rgb = colour(label.colour);
+  Selected selected(target_, font(label.font));
+  SetTextColor(target_, RGB(rgb.r, rgb.g, rgb.b));
+  SetBkMode(target_, TRANSPARENT);
+  SetTextAlign(target_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  const std::wstring text = os::toUtf16(label.text);
+  TextOutW(target_, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+forms::Rgb FormPainter::colour(forms::ColourValue value) const {
+  return forms::decodeColour(value, windowsSystemColour);
 }
 
 }  // namespace win32_backend

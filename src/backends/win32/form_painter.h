@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backends/win32/gdi_handles.h"
+#include "forms/canvas.h"
 #include "forms/draw_plan.h"
 #include "forms/form_design.h"
 
@@ -21,7 +22,7 @@ namespace win32_backend {
 //
 // Threads: one thread constructs it and paints; each worker owns what it
 // prepares (a picture's bitmap, the fonts) until paint() takes it.
-class FormPainter {
+class FormPainter : private forms::Canvas {
  public:
   FormPainter(const forms::FormDesign& design, double scale);
 
@@ -34,10 +35,21 @@ class FormPainter {
   static FontPtr createFont(const forms::FontDesign& design, double scale);
   static Fonts prepareFonts(const forms::FormDesign& design, double scale);
   HFONT font(const forms::FontDesign& design);
-  void drawLabel(HDC target, const forms::PlannedLabel& label);
+
+  void fill(const forms::PixelRect& area, forms::Rgb colour) override;
+  void clip(const forms::PixelRect& area) override;
+  void unclip() override;
+  void drawBackground(int x, int y) override;
+  void drawPicture(forms::ControlId id, const forms::PixelRect& rect) override;
+  forms::TextExtent measureText(const forms::PlannedLabel& label) override;
+  void drawText(const forms::PlannedLabel& label, int x, int y) override;
+  forms::Rgb colour(forms::ColourValue value) const override;
 
   const forms::FormDesign& design_;
   double scale_;
+  // What paint() draws on, while it does, and the state it restores after.
+  HDC target_ = nullptr;
+  int savedState_ = 0;
   DcPtr source_;  // pictures are blitted from here
   BitmapPtr background_;
   std::vector<std::future<BitmapPtr>> pending_;  // waited for on first use

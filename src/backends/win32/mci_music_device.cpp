@@ -46,7 +46,7 @@ MciMusicDevice::MciMusicDevice() {
 }
 
 MciMusicDevice::~MciMusicDevice() {
-  release();
+  releaseAudioDevice();
   DestroyWindow(notifyWindow_);
 }
 
@@ -137,7 +137,7 @@ void MciMusicDevice::unload() {
   loadedFile_.clear();
 }
 
-void MciMusicDevice::release() {
+void MciMusicDevice::releaseAudioDevice() {
   // MCI holds the audio device only while a file is open.
   unload();
 }

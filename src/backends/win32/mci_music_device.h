@@ -45,7 +45,7 @@ class MciMusicDevice : public forms::MusicDevice {
   std::string load(const std::string& file) override;
   std::string play(std::function<void()> finished) override;
   void unload() override;
-  void release() override;
+  void releaseAudioDevice() override;
 
  private:
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "backends/win32/mci_music_device.h"
+#include "forms/controller_input.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
 #include "os/win32/files.h"
@@ -18,6 +19,8 @@ using forms::Failure;
 constexpr const wchar_t* kWindowClass = L"LauncherForm";
 // The executable's icon resource, also the window's.
 constexpr int kIconResource = 1;
+// The timer that has XInput asked for the pads' state.
+constexpr UINT_PTR kPadTimer = 1;
 
 // The system's DPI (the primary display's): all there is before the window.
 unsigned systemDpi() {
@@ -221,6 +224,15 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       onKey(wParam, (lParam & (1 << 30)) != 0);
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      focused_ = message == WM_SETFOCUS;
+      pacePads();
+      return 0;
+    case WM_TIMER:
+      if (wParam != kPadTimer) return DefWindowProcW(window_, message, wParam, lParam);
+      onPadTimer();
+      return 0;
     case WM_CLOSE:
       // Alt+F4 and the task bar's Close: as the design has no handler, the
       // window unloads and the program ends as Exit ends it (while a failure
@@ -230,6 +242,26 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }
+}
+
+void Win32Runtime::pacePads() {
+  if (focused_ && !pads_) pads_.emplace();
+  const std::optional<int> interval =
+      pads_ && pads_->available() ? forms::controllerPollInterval(focused_, pads_->anyConnected())
+                                  : std::nullopt;
+  if (interval == padInterval_) return;
+  if (interval) {
+    SetTimer(window_, kPadTimer, UINT(*interval), nullptr);
+  } else {
+    KillTimer(window_, kPadTimer);
+  }
+  padInterval_ = interval;
+}
+
+void Win32Runtime::onPadTimer() {
+  if (!pads_ || !focused_) return;
+  for (const forms::Navigation input : pads_->poll()) host_.navigate(input);
+  pacePads();  // a pad came or went
 }
 
 // Alt+F4 comes as WM_SYSKEYDOWN and stays the system's.

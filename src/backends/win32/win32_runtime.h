@@ -4,9 +4,11 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "backends/win32/form_painter.h"
 #include "backends/win32/gdi_handles.h"
+#include "backends/win32/xinput_pads.h"
 #include "forms/backend.h"
 #include "forms/form_host.h"
 
@@ -59,6 +61,9 @@ class Win32Runtime : private forms::Backend {
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void onKey(WPARAM key, bool repeated);
+  // Asks XInput at the pace its pads need now, or stops asking.
+  void pacePads();
+  void onPadTimer();
   void drawFrame();
   void paint();
   // Draws at the scale for `dpi` from now on, as far as `workArea` holds the
@@ -80,8 +85,13 @@ class Win32Runtime : private forms::Backend {
   bool dirty_ = true;
   // While the window lets the mouse go itself: that is no lost press.
   bool releasingCapture_ = false;
-  std::exception_ptr failure_;     // from a message handler, raised by the loop
-  bool reportingFailure_ = false;  // a close meanwhile still ends with status 1
+  // Game controllers: loaded when the window first has focus, asked only
+  // while it has.
+  std::optional<XInputPads> pads_;
+  bool focused_ = false;
+  std::optional<int> padInterval_;  // the pads' timer, when it runs
+  std::exception_ptr failure_;      // from a message handler, raised by the loop
+  bool reportingFailure_ = false;   // a close meanwhile still ends with status 1
   // Last, so destroyed first: the music stops before the painter goes.
   forms::FormHost host_;
 };

@@ -1,4 +1,4 @@
-#include "backends/sdl/mixer_library.h"
+#include "backends/sdl/audio/mixer_library.h"
 
 #include "os/posix/loaded_library.h"
 

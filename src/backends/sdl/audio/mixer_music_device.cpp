@@ -1,4 +1,4 @@
-#include "backends/sdl/mixer_music_device.h"
+#include "backends/sdl/audio/mixer_music_device.h"
 
 #include <unistd.h>
 
@@ -49,7 +49,7 @@ Mix_MusicType typeByName(const std::string& path) {
 }  // namespace
 
 MixerMusicDevice::~MixerMusicDevice() {
-  release();
+  releaseAudioDevice();
 }
 
 void MixerMusicDevice::onMusicFinished() {
@@ -134,7 +134,7 @@ void MixerMusicDevice::unload() {
   music_.reset();
 }
 
-void MixerMusicDevice::release() {
+void MixerMusicDevice::releaseAudioDevice() {
   unload();
   if (!audioOpen_) return;
   mixer_->hookMusicFinished(nullptr);

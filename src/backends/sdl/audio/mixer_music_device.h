@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "backends/sdl/mixer_library.h"
+#include "backends/sdl/audio/mixer_library.h"
 #include "backends/sdl/sdl_handles.h"
 #include "forms/music_device.h"
 
@@ -26,7 +26,7 @@ class MixerMusicDevice : public forms::MusicDevice {
   std::string load(const std::string& file) override;
   std::string play(std::function<void()> finished) override;
   void unload() override;
-  void release() override;
+  void releaseAudioDevice() override;
 
  private:
   std::string openAudioDevice();

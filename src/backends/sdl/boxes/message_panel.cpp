@@ -1,10 +1,11 @@
-#include "backends/sdl/message_panel.h"
+#include "backends/sdl/boxes/message_panel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <utility>
 
+#include "backends/sdl/text/ttf_library.h"
 #include "forms/failure.h"
 #include "os/posix/font_lookup.h"
 
@@ -85,7 +86,7 @@ void MessagePanel::letter(double scale) {
   auto open = [&](int weight) {
     const os::FontMatch match = os::findFont("Liberation Sans", os::kSansSerifFallbacks, weight);
     FontPtr font(ttf.openFontDpi(match.file.c_str(), kFontPoints, dpi, dpi));
-    if (!font) throw Failure("cannot open font " + match.file + ": " + TTF_GetError());
+    if (!font) throw forms::Failure("cannot open font " + match.file + ": " + TTF_GetError());
     return font;
   };
   const FontPtr regular = open(400), bold = open(700);
@@ -93,7 +94,7 @@ void MessagePanel::letter(double scale) {
     // SDL_ttf draws no empty text: an empty line keeps its height.
     const std::string nulTerminated = line.empty() ? std::string(" ") : std::string(line);
     SurfacePtr image(ttf.renderUtf8Blended(font, nulTerminated.c_str(), colour));
-    if (!image) throw Failure(std::string("cannot draw text: ") + TTF_GetError());
+    if (!image) throw forms::Failure(std::string("cannot draw text: ") + TTF_GetError());
     return image;
   };
   Lettering lettering;

@@ -1,4 +1,4 @@
-#include "backends/sdl/x11_box_parent.h"
+#include "backends/sdl/boxes/x11_box_parent.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

@@ -1,4 +1,4 @@
-#include "backends/sdl/wayland_canvas.h"
+#include "backends/sdl/presenters/wayland_canvas.h"
 
 #include <SDL_syswm.h>
 #include <sys/mman.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "backends/sdl/form_model.h"
+#include "forms/failure.h"
 
 namespace sdl_backend {
 namespace {
@@ -23,7 +23,7 @@ constexpr std::uint32_t kBufferScaleSince = 3;  // wl_surface.set_buffer_scale
 constexpr std::uint32_t kSetMaxSize = 7, kSetMinSize = 8;
 
 [[noreturn]] void fail(const std::string& what) {
-  throw Failure("cannot draw on the Wayland window: " + what);
+  throw forms::Failure("cannot draw on the Wayland window: " + what);
 }
 
 struct Globals {
@@ -76,7 +76,7 @@ WaylandCanvas::WaylandCanvas(SDL_Window* window) : window_(window) {
 }
 
 WaylandCanvas::~WaylandCanvas() {
-  release();
+  destroyBuffer();
   wl_shm_destroy(shm_);
   wl_display_flush(display_);
   wl_event_queue_destroy(queue_);
@@ -105,7 +105,7 @@ SDL_Surface* WaylandCanvas::drawable() {
 
 // A buffer the compositor still reads may be destroyed: it keeps what it has
 // until the window is given new pixels.
-void WaylandCanvas::release() {
+void WaylandCanvas::destroyBuffer() {
   current_.surface.reset();
   if (current_.buffer) wl_buffer_destroy(current_.buffer);
   if (current_.pixels) munmap(current_.pixels, current_.bytes);
@@ -113,7 +113,7 @@ void WaylandCanvas::release() {
 }
 
 void WaylandCanvas::allocate(int w, int h) {
-  release();
+  destroyBuffer();
   if (w <= 0 || h <= 0) fail("the window has no size");
   const int stride = w * 4;
   const std::size_t bytes = std::size_t(stride) * std::size_t(h);
@@ -147,7 +147,7 @@ void WaylandCanvas::onRelease(void* data, wl_buffer* buffer) {
   if (buffer == canvas->current_.buffer) canvas->current_.busy = false;
 }
 
-void WaylandCanvas::show() {
+void WaylandCanvas::commit() {
   if (!current_.buffer) return;
   int w = 0;
   SDL_GetWindowSize(window_, &w, nullptr);

@@ -43,16 +43,16 @@ class WaylandCanvas {
   SDL_Surface* drawable();
   // Hands the last drawn pixels to the compositor. Call only after the
   // window is shown: SDL detaches any buffer when it shows the window.
-  void show();
+  void commit();
   // Asks for a window of exactly w x h (its minimum and maximum size), taking
-  // effect with the next show(). Call after the window is shown and before
-  // its first show(): tiling compositors then let it float at that size.
+  // effect with the next commit(). Call after the window is shown and before
+  // its first commit(): tiling compositors then let it float at that size.
   void holdSize(int w, int h);
   // Whether the connection to the compositor has failed for good (the
   // compositor is gone).
   bool connectionLost() const;
   // Brings in the compositor's answer to the first frame shown, for SDL to
-  // acknowledge as it next pumps its events; show() again then applies it.
+  // acknowledge as it next pumps its events; commit() again then applies it.
   void awaitFirstAnswer();
 
  private:
@@ -66,7 +66,7 @@ class WaylandCanvas {
 
   void pixelSize(int& w, int& h) const;
   void allocate(int w, int h);
-  void release();
+  void destroyBuffer();
   static void onRelease(void* data, wl_buffer* buffer);
 
   SDL_Window* window_;

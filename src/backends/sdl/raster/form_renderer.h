@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "backends/sdl/form_model.h"
 #include "backends/sdl/sdl_handles.h"
+#include "backends/sdl/text/ttf_library.h"
+#include "forms/canvas.h"
+#include "forms/colours.h"
 #include "forms/draw_plan.h"
 #include "forms/form_design.h"
 #include "forms/form_state.h"
@@ -41,9 +43,9 @@ class Prepared {
 // Threads: one thread constructs it and draws; the workers own only what they
 // prepare until draw() takes it. SDL_ttf is serialised by ttfLibrary(), so a
 // renderer for a new scale may prepare while an old one still closes fonts.
-class FormRenderer {
+class FormRenderer : private forms::Canvas {
  public:
-  FormRenderer(const FormDesign& design, double scale);
+  FormRenderer(const forms::FormDesign& design, double scale);
 
   double scale() const { return scale_; }
   void draw(SDL_Surface* target, const forms::DrawPlan& plan);
@@ -59,12 +61,24 @@ class FormRenderer {
     std::vector<Caption> captions;
   };
 
-  static Lettering prepareLettering(const FormDesign& design, double scale);
-  static SurfacePtr drawCaption(const Lettering& lettering, const FontDesign& font,
-                                ColourValue colour, std::string_view text);
-  void drawLabel(SDL_Surface* target, const forms::PlannedLabel& label);
+  static Lettering prepareLettering(const forms::FormDesign& design, double scale);
+  static SurfacePtr drawCaption(const Lettering& lettering, const forms::FontDesign& font,
+                                forms::ColourValue colour, std::string_view text);
+  // The caption drawn for the label's current text.
+  SDL_Surface* caption(const forms::PlannedLabel& label);
+
+  void fill(const forms::PixelRect& area, forms::Rgb colour) override;
+  void clip(const forms::PixelRect& area) override;
+  void unclip() override;
+  void drawBackground(int x, int y) override;
+  void drawPicture(forms::ControlId id, const forms::PixelRect& rect) override;
+  forms::TextExtent measureText(const forms::PlannedLabel& label) override;
+  void drawText(const forms::PlannedLabel& label, int x, int y) override;
+  forms::Rgb colour(forms::ColourValue value) const override;
 
   double scale_;
+  // What draw() draws on, while it does.
+  SDL_Surface* target_ = nullptr;
   Prepared<Lettering> lettering_;
   Prepared<SurfacePtr> background_;
   std::vector<Prepared<SurfacePtr>> pictures_;

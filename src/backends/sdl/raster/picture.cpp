@@ -1,4 +1,4 @@
-#include "backends/sdl/picture.h"
+#include "backends/sdl/raster/picture.h"
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <cstddef>
@@ -31,7 +31,7 @@ constexpr int kBytesPerPixel = 4;
 
 SurfacePtr newPicture(int w, int h) {
   SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPictureFormat));
-  if (!out) throw Failure(std::string("out of memory for a picture: ") + SDL_GetError());
+  if (!out) throw forms::Failure(std::string("out of memory for a picture: ") + SDL_GetError());
   return out;
 }
 
@@ -93,8 +93,8 @@ class JpegDecoder {
   }
 
  private:
-  Failure failure() const {
-    return Failure(std::string("cannot decode picture: ") + errors_.message);
+  forms::Failure failure() const {
+    return forms::Failure(std::string("cannot decode picture: ") + errors_.message);
   }
 
   jpeg_decompress_struct info_{};
@@ -155,18 +155,18 @@ DecodeScale decodeScaleFor(int pictureW, int pictureH, int w, int h) {
 
 SurfacePtr decodePicture(std::span<const unsigned char> encoded) {
   DecoderPtr decoder(tjInitDecompress());
-  if (!decoder) throw Failure("cannot start the picture decoder");
+  if (!decoder) throw forms::Failure("cannot start the picture decoder");
   const auto size = static_cast<unsigned long>(encoded.size());
   int w = 0, h = 0, subsampling = 0, colourspace = 0;
   if (tjDecompressHeader3(decoder.get(), encoded.data(), size, &w, &h, &subsampling,
                           &colourspace) != 0) {
-    throw Failure(std::string("not a picture: ") + tjGetErrorStr2(decoder.get()));
+    throw forms::Failure(std::string("not a picture: ") + tjGetErrorStr2(decoder.get()));
   }
   SurfacePtr out = newPicture(w, h);
   if (tjDecompress2(decoder.get(), encoded.data(), size, static_cast<unsigned char*>(out->pixels),
                     w, out->pitch, h, TJPF_BGRX, 0) != 0 &&
       tjGetErrorCode(decoder.get()) == TJERR_FATAL) {
-    throw Failure(std::string("cannot decode picture: ") + tjGetErrorStr2(decoder.get()));
+    throw forms::Failure(std::string("cannot decode picture: ") + tjGetErrorStr2(decoder.get()));
   }
   return out;
 }
@@ -174,7 +174,7 @@ SurfacePtr decodePicture(std::span<const unsigned char> encoded) {
 SurfacePtr stretchPicture(SDL_Surface* picture, int w, int h) {
   SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, picture->format->format));
   if (!out || SDL_SoftStretchLinear(picture, nullptr, out.get(), nullptr) != 0) {
-    throw Failure(std::string("cannot stretch picture: ") + SDL_GetError());
+    throw forms::Failure(std::string("cannot stretch picture: ") + SDL_GetError());
   }
   return out;
 }

@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "backends/sdl/form_model.h"
 #include "backends/sdl/sdl_handles.h"
 
 namespace sdl_backend {

@@ -1,10 +1,10 @@
-#include "backends/sdl/prestretched_pictures.h"
+#include "backends/sdl/raster/prestretched_pictures.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "assets.h"
-#include "backends/sdl/picture.h"
+#include "backends/sdl/raster/picture.h"
 
 // stretch_picture's output, XRGB rows without padding; its path and size
 // come from the build.

@@ -1,4 +1,4 @@
-#include "backends/sdl/system_colours.h"
+#include "backends/sdl/raster/system_colours.h"
 
 namespace sdl_backend {
 

@@ -1,4 +1,4 @@
-#include "backends/sdl/display_scale.h"
+#include "backends/sdl/shell/display_scale.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xresource.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <type_traits>
 
-#include "backends/sdl/form_model.h"
+#include "forms/geometry.h"
 
 namespace sdl_backend {
 namespace {
@@ -24,7 +24,7 @@ using ResourceDatabase = std::unique_ptr<std::remove_pointer_t<XrmDatabase>,
 // DPI is no answer: real SDL 2 measures it, SDL 3's sdl2-compat does not.)
 double x11Scale(const SDL_SysWMinfo& info) {
   if (const auto dpi = xftDpi(XResourceManagerString(info.info.x11.display))) {
-    return scaleForDpi(*dpi);
+    return forms::scaleForDpi(*dpi);
   }
   return 1.0;
 }

@@ -1,17 +1,15 @@
-#include "backends/sdl/sdl_runtime.h"
+#include "backends/sdl/shell/sdl_runtime.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
-#include "backends/sdl/display_scale.h"
-#include "backends/sdl/mixer_music_device.h"
-#include "backends/sdl/wayland_canvas.h"
-#include "backends/sdl/x11_box_parent.h"
+#include "backends/sdl/audio/mixer_music_device.h"
+#include "backends/sdl/boxes/x11_box_parent.h"
+#include "backends/sdl/shell/display_scale.h"
+#include "forms/failure.h"
 #include "forms/geometry.h"
+#include "forms/navigation.h"
 #include "os/posix/files.h"
-#include "os/posix/missing_library.h"
 #include "os/posix/program_start.h"
 #include "os/posix/signals.h"
 
@@ -22,91 +20,16 @@ namespace {
 // not ask to draw (one covered, say) must not keep the theme silent.
 constexpr Uint64 kFirstFrameWaitMs = 100;
 
-constexpr const char* kNoDisplay = "no display available (set DISPLAY or WAYLAND_DISPLAY)";
-
-// SDL quietly falls back to an invisible window when there is no display;
-// only an explicit request may choose one.
-bool isHeadlessDriver(std::string_view driver) {
-  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
-}
-
-bool videoDriverChosen() {
-  return std::getenv("SDL_VIDEODRIVER") != nullptr;
-}
-
-// The displays the environment names, as "WAYLAND_DISPLAY=wayland-1, DISPLAY=:0".
-std::string namedDisplays() {
-  std::string named;
-  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
-    if (const char* value = std::getenv(variable)) {
-      named += (named.empty() ? "" : ", ") + std::string(variable) + "=" + value;
-    }
-  }
-  return named;
-}
-
-// Where a display is named but cannot be had, what failed is the connection
-// to it.
-Failure noDisplay(const char* why) {
-  const std::string named = namedDisplays();
-  if (named.empty()) return Failure(kNoDisplay);
-  std::string message = "cannot connect to the display (" + named + ")";
-  if (why && *why) message += std::string(": ") + why;
-  return Failure(message);
-}
-
 }  // namespace
 
-// Also keeps the video back-ends from printing complaints of their own.
-DisplayNamed::DisplayNamed() {
-  if (!videoDriverChosen() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    throw Failure(kNoDisplay);
-  }
-}
-
-void reportFailure(const std::exception& failure) {
-  std::cerr << "launcher: " << failure.what() << '\n';
-  // Started from a menu or a file manager, a player sees no standard error.
-  if (const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure)) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, missing->title().c_str(),
-                             missing->advice().c_str(), nullptr);
-  }
-}
-
-SdlVideo::SdlVideo() {
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // SIGTERM and SIGINT are the host's ending (os::watchTerminationSignals).
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // A borderless window needs no client-side decorations; under GNOME,
-  // libdecor without its plug-ins only complains on standard error.
-  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
-  // sdl2-compat sets this to 1 inside SDL_Init, and SDL 3 then hides the
-  // compositor's scale: the window would come out 400x299 at scale 2. The
-  // launcher draws at the output's pixels itself. Only an override outlasts
-  // sdl2-compat's own setting; real SDL 2 knows no such hint.
-  SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", SDL_HINT_OVERRIDE);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
-  if (!videoDriverChosen() && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
-    SDL_Quit();
-    throw noDisplay(nullptr);
-  }
-}
-
-SdlVideo::~SdlVideo() {
-  SDL_Quit();
-}
-
-SdlRuntime::SdlRuntime(const FormDesign& design)
+SdlRuntime::SdlRuntime(const forms::FormDesign& design)
     : design_(design),
       renderer_(std::make_unique<FormRenderer>(design, 1.0)),
       host_(design, *this) {}
 
 SdlRuntime::~SdlRuntime() = default;
 
-void SdlRuntime::run(FormEvents& form) {
+void SdlRuntime::run(forms::FormEvents& form) {
   host_.runToEnd(
       [&] {
         start(form);
@@ -115,53 +38,31 @@ void SdlRuntime::run(FormEvents& form) {
       [](const std::exception& failure) { reportFailure(failure); });
 }
 
-void SdlRuntime::start(FormEvents& form) {
-  const bool wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
+void SdlRuntime::start(forms::FormEvents& form) {
   const std::string title(design_.title);
-  // Under Wayland the compositor's scale shows in the window's size in pixels.
-  const Uint32 highDpi = wayland ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
-  window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 toPixels(design_.clientWidth, 1.0),
-                                 toPixels(design_.clientHeight, 1.0),
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | highDpi));
-  if (!window_) throw Failure(std::string("cannot create the window: ") + SDL_GetError());
+  window_.reset(SDL_CreateWindow(
+      title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+      forms::toPixels(design_.clientWidth, 1.0), forms::toPixels(design_.clientHeight, 1.0),
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | presenterWindowFlags()));
+  if (!window_) throw forms::Failure(std::string("cannot create the window: ") + SDL_GetError());
   rescale();
   if (!design_.icon.empty()) {
     SurfacePtr icon(
         SDL_LoadBMP_RW(SDL_RWFromConstMem(design_.icon.data(), int(design_.icon.size())), 1));
     if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
   }
-  if (wayland) wayland_ = std::make_unique<WaylandCanvas>(window_.get());
+  presenter_ = makePresenter(window_.get());
   host_.start(form);
 }
 
 void SdlRuntime::showWindow() {
-  if (wayland_) {
-    // SDL shows a Wayland window empty; its pixels can only follow.
-    SDL_ShowWindow(window_.get());
-    // A window of one fixed size: tiling compositors then let it float at that
-    // size instead of stretching it over the screen.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_.get(), &w, &h);
-    wayland_->holdSize(w, h);
-    present();
-    wayland_->awaitFirstAnswer();
-    SDL_PumpEvents();  // SDL acknowledges it
-    wayland_->show();
-    return;
-  }
-  present();
-  SDL_ShowWindow(window_.get());
-  awaitFirstFrame();
-  // The first key reaches the window even where no window manager hands out
-  // the keyboard (and a window manager's own choice is the same window).
-  SDL_SetWindowInputFocus(window_.get());
+  presenter_->map({[this] { present(); }, [this] { awaitFirstExpose(); }});
+  controllers_.start();
 }
 
-// What was drawn before the window was mapped is not on the screen: the first
-// frame is the one that answers the display's first request to draw. Until
-// then nothing else (the theme's library and audio device) competes with it.
-void SdlRuntime::awaitFirstFrame() {
+// Until the display first asks the window to draw, nothing else (the theme's
+// library and audio device) competes with its first frame.
+void SdlRuntime::awaitFirstExpose() {
   const Uint64 deadline = SDL_GetTicks64() + kFirstFrameWaitMs;
   SDL_Event event;
   while (!host_.ended()) {
@@ -186,8 +87,8 @@ void SdlRuntime::rescale() {
   }
   if (scale.window != host_.windowScale()) {
     host_.setWindowScale(scale.window);
-    SDL_SetWindowSize(window_.get(), toPixels(design_.clientWidth, scale.window),
-                      toPixels(design_.clientHeight, scale.window));
+    SDL_SetWindowSize(window_.get(), forms::toPixels(design_.clientWidth, scale.window),
+                      forms::toPixels(design_.clientHeight, scale.window));
     // Placed anew for its new size: SDL centres a window created at no position.
     SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
@@ -200,8 +101,31 @@ void SdlRuntime::rescale() {
 void SdlRuntime::runEventLoop() {
   SDL_Event event;
   while (!host_.ended()) {
-    if (SDL_WaitEvent(&event) == 0) throw Failure(std::string("event wait: ") + SDL_GetError());
+    waitEvent(event);
     handleEvent(event);
+  }
+}
+
+void SdlRuntime::handlePendingEvents() {
+  controllers_.poll();
+  SDL_Event event;
+  while (!host_.ended() && SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlRuntime::waitEvent(SDL_Event& event) {
+  for (;;) {
+    const std::optional<int> untilPoll = controllers_.untilPoll(window_.get());
+    if (!untilPoll) {
+      if (SDL_WaitEvent(&event) == 0) {
+        throw forms::Failure(std::string("event wait: ") + SDL_GetError());
+      }
+      return;
+    }
+    if (*untilPoll == 0) {
+      controllers_.poll();
+    } else if (SDL_WaitEventTimeout(&event, *untilPoll) != 0) {
+      return;
+    }
   }
 }
 
@@ -210,7 +134,8 @@ void SdlRuntime::handleEvent(const SDL_Event& event) {
     case SDL_QUIT:
       // SDL also quits when the compositor goes: that is no request to end
       // but a lost display, a failure as a lost X server is.
-      if (wayland_ && wayland_->connectionLost()) throw Failure("the Wayland display was lost");
+      if (presenter_ && presenter_->displayLost())
+        throw forms::Failure("the Wayland display was lost");
       host_.unloadWindow();
       host_.end();
       return;
@@ -232,6 +157,7 @@ void SdlRuntime::handleEvent(const SDL_Event& event) {
       onKey(event.key);
       break;
     default:
+      if (const auto input = controllers_.navigation(event)) host_.navigate(*input);
       break;
   }
   if (dirty_ && !host_.ended()) present();
@@ -274,23 +200,13 @@ void SdlRuntime::onButton(const SDL_MouseButtonEvent& button) {
 }
 
 void SdlRuntime::present() {
-  if (wayland_) {
-    const bool resized = !wayland_->holdsCurrentSize();
-    if (resized) rescale();  // the compositor's scale or size changed
-    if (dirty_ || resized) {
-      drawFrame(wayland_->drawable());
-      dirty_ = false;
-    }
-    wayland_->show();
-    return;
-  }
-  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (!surface) throw Failure(std::string("no window surface: ") + SDL_GetError());
-  if (dirty_) {
-    drawFrame(surface);
+  const bool stale = presenter_->stale();
+  if (stale) rescale();  // the compositor's scale or size changed
+  if (dirty_ || stale) {
+    drawFrame(presenter_->drawable());
     dirty_ = false;
   }
-  SDL_UpdateWindowSurface(window_.get());
+  presenter_->commit();
 }
 
 // The window may have a size it did not ask for (a window manager's
@@ -333,10 +249,15 @@ std::unique_ptr<forms::MusicDevice> SdlRuntime::makeMusicDevice() {
 }
 
 int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string_view title) {
-  if (wayland_) {
+  if (presenter_->boxesInWindow()) {
     panelBox(prompt, title);
-    return 1;
+  } else {
+    systemBox(prompt, title);
   }
+  return 1;  // OK, the only button
+}
+
+void SdlRuntime::systemBox(std::string_view prompt, std::string_view title) {
   const std::string t(title), p(prompt);
   // Modal over the window; where no box can be shown the message still reaches someone.
   const X11BoxParent parent(window_.get());
@@ -347,16 +268,14 @@ int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string
   // not run a command now that it is closed.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
-  return 1;  // OK, the only button
 }
 
-// Under Wayland the box is drawn inside the window: a box of another program
-// has no tie to the window and can be lost behind it. The window goes on
-// drawing; its own clicks and keys go to the box until it is closed.
+// The box drawn inside the window (see Presenter::boxesInWindow). The window
+// goes on drawing; its own clicks and keys go to the box until it is closed.
 void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
   try {
     panel_.emplace(std::string(title), std::string(prompt), host_.windowScale() * pixelsPerUnit());
-  } catch (const Failure&) {
+  } catch (const forms::Failure&) {
     std::cerr << title << ": " << prompt << '\n';
     return;
   }
@@ -371,7 +290,7 @@ void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
   present();
   SDL_Event event;
   while (!panel_->closed() && !host_.ended()) {
-    if (SDL_WaitEvent(&event) == 0) throw Failure(std::string("event wait: ") + SDL_GetError());
+    waitEvent(event);
     switch (event.type) {
       case SDL_KEYDOWN:
         panel_->key(event.key.keysym.sym);
@@ -389,7 +308,14 @@ void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
         break;
       }
       default:
-        handleEvent(event);
+        // A controller's A closes the box as Return does, its B as Escape.
+        if (GameControllers::concerns(event)) {
+          const auto input = controllers_.navigation(event);
+          if (input == forms::Navigation::Activate) panel_->key(SDLK_RETURN);
+          if (input == forms::Navigation::Cancel) panel_->key(SDLK_ESCAPE);
+        } else {
+          handleEvent(event);
+        }
         break;
     }
     if (panel_->changed()) dirty_ = true;

@@ -1,47 +1,32 @@
 #pragma once
 
-#include <exception>
+#include <SDL.h>
+
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
-#include "backends/sdl/form_model.h"
-#include "backends/sdl/form_renderer.h"
-#include "backends/sdl/message_panel.h"
+#include "backends/sdl/boxes/message_panel.h"
+#include "backends/sdl/input/game_controllers.h"
+#include "backends/sdl/presenters/presenter.h"
+#include "backends/sdl/raster/form_renderer.h"
 #include "backends/sdl/sdl_handles.h"
+#include "backends/sdl/shell/sdl_video.h"
 #include "forms/backend.h"
+#include "forms/form_design.h"
 #include "forms/form_host.h"
+#include "forms/runtime.h"
 
 namespace sdl_backend {
 
-class WaylandCanvas;
-
-// Fails at once, before any work starts, where no display can be had: no
-// video driver asked for and neither an X11 nor a Wayland display named.
-struct DisplayNamed {
-  DisplayNamed();
-};
-
-// Tells of a failure that ends the launcher: one line on standard error, and
-// for a missing library a box that says what to install (with no window of
-// the launcher's: SDL opens the display for it).
-void reportFailure(const std::exception& failure);
-
-// Keeps SDL's video subsystem up for as long as the runtime lives.
-class SdlVideo {
- public:
-  SdlVideo();
-  ~SdlVideo();
-  SdlVideo(const SdlVideo&) = delete;
-  SdlVideo& operator=(const SdlVideo&) = delete;
-};
-
 // The forms runtime over SDL: one borderless window built from a design,
-// drawn in software, whose form the host runs. Used on one thread, the one
-// that runs SDL's events; pictures and fonts are prepared on the renderer's
-// workers.
+// drawn in software, whose form the host runs; a presenter puts its pixels on
+// the screen. Used on one thread, the one that runs SDL's events; pictures and
+// fonts are prepared on the renderer's workers.
 class SdlRuntime : private forms::Backend {
  public:
-  explicit SdlRuntime(const FormDesign& design);
+  explicit SdlRuntime(const forms::FormDesign& design);
   ~SdlRuntime() override;
 
   // What the form's handlers speak to.
@@ -50,11 +35,14 @@ class SdlRuntime : private forms::Backend {
   // Runs the program: creates the window, has the host run the form's load
   // handler and show the window, then delivers events. Every way out is the
   // host's ending: a failure is reported and ends the program with status 1.
-  [[noreturn]] void run(FormEvents& form);
+  [[noreturn]] void run(forms::FormEvents& form);
   // The parts of run(), for tests that drive the window themselves.
-  void start(FormEvents& form);
+  void start(forms::FormEvents& form);
   void runEventLoop();
   void handleEvent(const SDL_Event& event);
+  // Asks SDL for the controllers' input, then handles every event waiting:
+  // a step of the loop that does not wait.
+  void handlePendingEvents();
 
   SDL_Window* window() const { return window_.get(); }
 
@@ -68,25 +56,28 @@ class SdlRuntime : private forms::Backend {
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
   [[noreturn]] void endProcessNow(int status) override;
 
+  // The next event; the controllers are asked for their input meanwhile.
+  void waitEvent(SDL_Event& event);
   void present();
   void drawFrame(SDL_Surface* target);
   // Pixels to each of the window's units (more than 1 on a scaled Wayland output).
   double pixelsPerUnit() const;
+  void systemBox(std::string_view prompt, std::string_view title);
   void panelBox(std::string_view prompt, std::string_view title);
   void rescale();
   void onButton(const SDL_MouseButtonEvent& button);
   void onKey(const SDL_KeyboardEvent& key);
-  void awaitFirstFrame();
+  void awaitFirstExpose();
 
-  const FormDesign& design_;
+  const forms::FormDesign& design_;
   DisplayNamed displayNamed_;
   // Before the video subsystem, so that pictures and fonts are prepared while
   // SDL connects to the display.
   std::unique_ptr<FormRenderer> renderer_;
   SdlVideo video_;
   WindowPtr window_;
-  // Under Wayland only: what the window shows.
-  std::unique_ptr<WaylandCanvas> wayland_;
+  std::unique_ptr<Presenter> presenter_;
+  GameControllers controllers_;
   // The message box up inside the window, if any.
   std::optional<MessagePanel> panel_;
   // After the video subsystem and the window: the music stops before SDL does.

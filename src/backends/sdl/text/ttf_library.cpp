@@ -1,4 +1,4 @@
-#include "backends/sdl/ttf_library.h"
+#include "backends/sdl/text/ttf_library.h"
 
 #include <mutex>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>
 
+#include <memory>
+
 namespace sdl_backend {
 
 // SDL_ttf, loaded and started on first use rather than linked with the
@@ -36,5 +38,10 @@ class TtfLibrary {
 // wait for it). Throws os::MissingLibrary where it cannot be loaded, and
 // Failure where it cannot be started.
 const TtfLibrary& ttfLibrary();
+
+struct FontCloser {
+  void operator()(TTF_Font* font) const { ttfLibrary().closeFont(font); }
+};
+using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
 
 }  // namespace sdl_backend

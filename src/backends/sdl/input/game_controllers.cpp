@@ -1,0 +1,92 @@
+#include "backends/sdl/input/game_controllers.h"
+
+namespace sdl_backend {
+namespace {
+
+std::optional<forms::ControllerButton> buttonOf(Uint8 button) {
+  using forms::ControllerButton;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return ControllerButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return ControllerButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_A:
+      return ControllerButton::South;
+    case SDL_CONTROLLER_BUTTON_B:
+      return ControllerButton::East;
+    case SDL_CONTROLLER_BUTTON_START:
+      return ControllerButton::Start;
+    default:
+      return std::nullopt;
+  }
+}
+
+// SDL gives controller input only to a program with a focused window, unless
+// a player asked for it in the background too.
+bool inputDelivered(SDL_Window* window) {
+  return SDL_GetKeyboardFocus() == window ||
+         SDL_GetHintBoolean(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, SDL_FALSE);
+}
+
+}  // namespace
+
+GameControllers::GameControllers() {
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+}
+
+GameControllers::~GameControllers() {
+  open_.clear();
+  if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void GameControllers::start() {
+  if (started_) return;
+  started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  lastPoll_ = SDL_GetTicks64();
+}
+
+std::optional<forms::Navigation> GameControllers::navigation(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+      GameControllerPtr controller(SDL_GameControllerOpen(event.cdevice.which));
+      if (controller) {
+        const SDL_JoystickID id =
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
+        open_[id] = Open{std::move(controller), {}};
+      }
+      return std::nullopt;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+      open_.erase(event.cdevice.which);
+      return std::nullopt;
+    case SDL_CONTROLLERBUTTONDOWN: {
+      const auto button = buttonOf(event.cbutton.button);
+      if (!button) return std::nullopt;
+      return forms::navigationFor(*button);
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return std::nullopt;
+      const auto open = open_.find(event.caxis.which);
+      if (open == open_.end()) return std::nullopt;
+      return open->second.stick.move(event.caxis.value);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<int> GameControllers::untilPoll(SDL_Window* window) const {
+  if (!started_) return std::nullopt;
+  const std::optional<int> interval =
+      forms::controllerPollInterval(inputDelivered(window), !open_.empty());
+  if (!interval) return std::nullopt;
+  const Uint64 since = SDL_GetTicks64() - lastPoll_;
+  return since >= Uint64(*interval) ? 0 : int(*interval - since);
+}
+
+void GameControllers::poll() {
+  SDL_GameControllerUpdate();
+  lastPoll_ = SDL_GetTicks64();
+}
+
+}  // namespace sdl_backend

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "backends/sdl/sdl_handles.h"
+#include "forms/controller_input.h"
+#include "forms/navigation.h"
+
+namespace sdl_backend {
+
+// Game controllers through SDL's game-controller API, whose database maps
+// every known pad to one layout; plugged in before or after the start.
+// Started only once the window shows: SDL's device scan does not delay the
+// first frame. SDL's own polling is off (with any joystick open it would wake
+// the event wait every millisecond): the runtime asks for the controllers'
+// input at forms::controllerPollInterval's pace instead.
+//
+// Used on the thread that runs SDL's events.
+class GameControllers {
+ public:
+  GameControllers();
+  ~GameControllers();
+  GameControllers(const GameControllers&) = delete;
+  GameControllers& operator=(const GameControllers&) = delete;
+
+  // Where SDL has no controller support, there are simply no controllers.
+  void start();
+  // Whether `event` is one of a controller's (SDL numbers them in one range).
+  static bool concerns(const SDL_Event& event) {
+    return event.type >= SDL_CONTROLLERAXISMOTION && event.type < SDL_FINGERDOWN;
+  }
+  // What `event` asks of the form, if it is a controller's input. Opens
+  // controllers as they are plugged in and closes them as they go.
+  std::optional<forms::Navigation> navigation(const SDL_Event& event);
+  // Milliseconds until SDL is to be asked for the controllers' input (0: now);
+  // none while there is nothing to ask for.
+  std::optional<int> untilPoll(SDL_Window* window) const;
+  // Has SDL read the controllers: their input comes as events.
+  void poll();
+
+ private:
+  struct Open {
+    GameControllerPtr controller;
+    forms::StickSteps stick;
+  };
+
+  bool started_ = false;
+  Uint64 lastPoll_ = 0;
+  std::map<SDL_JoystickID, Open> open_;
+};
+
+}  // namespace sdl_backend
