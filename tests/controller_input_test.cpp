@@ -51,10 +51,18 @@ TEST(ControllerInput, TheStickStepsOncePerPush) {
 }
 
 TEST(ControllerInput, PolledOnlyWithFocusAndOftenOnlyWithAController) {
-  EXPECT_EQ(forms::controllerPollInterval(false, false), std::nullopt);
-  EXPECT_EQ(forms::controllerPollInterval(false, true), std::nullopt);
-  EXPECT_EQ(forms::controllerPollInterval(true, false), 1000);
-  EXPECT_EQ(forms::controllerPollInterval(true, true), 16);
+  struct Case {
+    bool focused, connected, toldOfPlugging;
+    std::optional<int> interval;
+  };
+  for (const Case& c :
+       {Case{false, false, false, std::nullopt}, Case{false, true, false, std::nullopt},
+        Case{false, true, true, std::nullopt}, Case{true, false, false, 1000},
+        Case{true, false, true, std::nullopt}, Case{true, true, false, 16},
+        Case{true, true, true, 16}}) {
+    EXPECT_EQ(forms::controllerPollInterval(c.focused, c.connected, c.toldOfPlugging), c.interval)
+        << c.focused << c.connected << c.toldOfPlugging;
+  }
 }
 
 }  // namespace

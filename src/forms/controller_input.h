@@ -49,12 +49,16 @@ class StickSteps {
 
 // How often a controller is asked for its state where the system does not
 // say when it changes (SDL with its own 1 ms polling turned off, XInput):
-// often enough to feel immediate while a controller is connected, rarely
-// while none is (to notice one plugged in), never while the window has no
-// focus. Milliseconds; none means wait for the window's events alone.
-constexpr std::optional<int> controllerPollInterval(bool focused, bool connected) {
+// often enough to feel immediate while a controller is connected, never while
+// the window has no focus. While none is connected, it is looked for once a
+// second, unless the system tells when one is plugged in. Milliseconds; none
+// means wait for the window's events alone.
+constexpr std::optional<int> controllerPollInterval(bool focused, bool connected,
+                                                    bool toldOfPlugging) {
   if (!focused) return std::nullopt;
-  return connected ? 16 : 1000;
+  if (connected) return 16;
+  if (toldOfPlugging) return std::nullopt;
+  return 1000;
 }
 
 }  // namespace forms

@@ -247,8 +247,9 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void Win32Runtime::pacePads() {
   if (focused_ && !pads_) pads_.emplace();
   const std::optional<int> interval =
-      pads_ && pads_->available() ? forms::controllerPollInterval(focused_, pads_->anyConnected())
-                                  : std::nullopt;
+      pads_ && pads_->available()
+          ? forms::controllerPollInterval(focused_, pads_->anyConnected(), false)
+          : std::nullopt;
   if (interval == padInterval_) return;
   if (interval) {
     SetTimer(window_, kPadTimer, UINT(*interval), nullptr);

@@ -1,5 +1,7 @@
 #include "backends/sdl/input/game_controllers.h"
 
+#include <algorithm>
+
 namespace sdl_backend {
 namespace {
 
@@ -28,6 +30,10 @@ bool inputDelivered(SDL_Window* window) {
          SDL_GetHintBoolean(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, SDL_FALSE);
 }
 
+// How long, and how often, SDL is asked for a pad after /dev/input changed.
+constexpr Uint64 kLookAfterPlugMs = 2000;
+constexpr int kLookAfterPlugEveryMs = 100;
+
 }  // namespace
 
 GameControllers::GameControllers() {
@@ -35,6 +41,7 @@ GameControllers::GameControllers() {
 }
 
 GameControllers::~GameControllers() {
+  plugWatch_.reset();
   open_.clear();
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -43,9 +50,22 @@ void GameControllers::start() {
   if (started_) return;
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   lastPoll_ = SDL_GetTicks64();
+  if (!started_) return;
+  plugEvent_ = SDL_RegisterEvents(1);
+  if (plugEvent_ == Uint32(-1)) return;
+  plugWatch_.emplace("/dev/input", [type = plugEvent_] {
+    SDL_Event plugged{};
+    plugged.type = type;
+    SDL_PushEvent(&plugged);
+  });
 }
 
 std::optional<forms::Navigation> GameControllers::navigation(const SDL_Event& event) {
+  if (plugEvent_ != 0 && event.type == plugEvent_) {
+    lookUntil_ = SDL_GetTicks64() + kLookAfterPlugMs;
+    poll();
+    return std::nullopt;
+  }
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: {
       GameControllerPtr controller(SDL_GameControllerOpen(event.cdevice.which));
@@ -77,8 +97,10 @@ std::optional<forms::Navigation> GameControllers::navigation(const SDL_Event& ev
 
 std::optional<int> GameControllers::untilPoll(SDL_Window* window) const {
   if (!started_) return std::nullopt;
-  const std::optional<int> interval =
-      forms::controllerPollInterval(inputDelivered(window), !open_.empty());
+  std::optional<int> interval = forms::controllerPollInterval(
+      inputDelivered(window), !open_.empty(), plugWatch_ && plugWatch_->watching());
+  if (SDL_GetTicks64() < lookUntil_)
+    interval = std::min(interval.value_or(kLookAfterPlugEveryMs), kLookAfterPlugEveryMs);
   if (!interval) return std::nullopt;
   const Uint64 since = SDL_GetTicks64() - lastPoll_;
   return since >= Uint64(*interval) ? 0 : int(*interval - since);

@@ -9,6 +9,7 @@
 #include "backends/sdl/sdl_handles.h"
 #include "forms/controller_input.h"
 #include "forms/navigation.h"
+#include "os/posix/directory_watch.h"
 
 namespace sdl_backend {
 
@@ -17,7 +18,9 @@ namespace sdl_backend {
 // Started only once the window shows: SDL's device scan does not delay the
 // first frame. SDL's own polling is off (with any joystick open it would wake
 // the event wait every millisecond): the runtime asks for the controllers'
-// input at forms::controllerPollInterval's pace instead.
+// input at forms::controllerPollInterval's pace instead. A pad plugged in is
+// told by /dev/input changing (watched on a thread of its own, which only
+// posts an event), so that no pad means no polling at all.
 //
 // Used on the thread that runs SDL's events.
 class GameControllers {
@@ -29,9 +32,11 @@ class GameControllers {
 
   // Where SDL has no controller support, there are simply no controllers.
   void start();
-  // Whether `event` is one of a controller's (SDL numbers them in one range).
-  static bool concerns(const SDL_Event& event) {
-    return event.type >= SDL_CONTROLLERAXISMOTION && event.type < SDL_FINGERDOWN;
+  // Whether `event` is one of a controller's (SDL numbers them in one range)
+  // or tells of one plugged in.
+  bool concerns(const SDL_Event& event) const {
+    return (event.type >= SDL_CONTROLLERAXISMOTION && event.type < SDL_FINGERDOWN) ||
+           (plugEvent_ != 0 && event.type == plugEvent_);
   }
   // What `event` asks of the form, if it is a controller's input. Opens
   // controllers as they are plugged in and closes them as they go.
@@ -50,6 +55,11 @@ class GameControllers {
 
   bool started_ = false;
   Uint64 lastPoll_ = 0;
+  // /dev/input changed: SDL may learn of the new pad only a moment later
+  // (udev), so it is asked often until then.
+  Uint32 plugEvent_ = 0;
+  Uint64 lookUntil_ = 0;
+  std::optional<os::DirectoryWatch> plugWatch_;
   std::map<SDL_JoystickID, Open> open_;
 };
 

@@ -309,7 +309,7 @@ void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
       }
       default:
         // A controller's A closes the box as Return does, its B as Escape.
-        if (GameControllers::concerns(event)) {
+        if (controllers_.concerns(event)) {
           const auto input = controllers_.navigation(event);
           if (input == forms::Navigation::Activate) panel_->key(SDLK_RETURN);
           if (input == forms::Navigation::Cancel) panel_->key(SDLK_ESCAPE);

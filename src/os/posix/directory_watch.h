@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <thread>
+
+namespace os {
+
+// Calls `changed` whenever an entry of a directory is made, removed or has
+// its attributes changed: a device node appearing, and udev then granting
+// access to it. Where the directory cannot be watched (it does not exist,
+// or inotify is not to be had) nothing is, and watching() says so.
+//
+// Threads: `changed` runs on the watch's own thread, which does nothing else;
+// construction and destruction belong to one thread.
+class DirectoryWatch {
+ public:
+  DirectoryWatch(const char* directory, std::function<void()> changed);
+  ~DirectoryWatch();
+  DirectoryWatch(const DirectoryWatch&) = delete;
+  DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+
+  bool watching() const { return thread_.joinable(); }
+
+ private:
+  void watch(const std::function<void()>& changed) const;
+
+  int inotify_ = -1;
+  int stop_ = -1;  // an eventfd: written to end the thread
+  std::thread thread_;
+};
+
+}  // namespace os
