@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -210,14 +212,43 @@ void openAndPlayTheFirstTheme(forms::MultimediaControl& cmpc) {
   cmpc.setProperty(23, std::string("Play"));
 }
 
+// Passes all on to the device below, and tells when a load first came: the
+// moment the control's worker reached that device.
+class LoadArrival : public forms::MusicDevice {
+ public:
+  explicit LoadArrival(std::unique_ptr<forms::MusicDevice> device) : device_(std::move(device)) {}
+  std::shared_future<void> arrived() const { return arrived_; }
+
+  std::string load(const std::string& file) override {
+    std::call_once(once_, [this] { arrival_.set_value(); });
+    return device_->load(file);
+  }
+  std::string play(std::function<void()> finished) override {
+    return device_->play(std::move(finished));
+  }
+  void unload() override { device_->unload(); }
+  void release() override { device_->release(); }
+
+ private:
+  std::unique_ptr<forms::MusicDevice> device_;
+  std::once_flag once_;
+  std::promise<void> arrival_;
+  std::shared_future<void> arrived_ = arrival_.get_future().share();
+};
+
 // At start-up the theme's library and the audio device wait for the window:
 // then the theme plays, once and whole.
 TEST_F(MusicTest, ThemeWaitsForTheWindowThenPlaysOnce) {
   forms::WindowShown shown;
   {
-    forms::MultimediaControl cmpc(std::make_unique<forms::GatedMusicDevice>(
+    auto device = std::make_unique<LoadArrival>(std::make_unique<forms::GatedMusicDevice>(
         std::make_unique<sdl_backend::MixerMusicDevice>(), shown.future()));
+    const auto arrived = device->arrived();
+    forms::MultimediaControl cmpc(std::move(device));
     openAndPlayTheFirstTheme(cmpc);
+    EXPECT_EQ(arrived.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the worker never came to load the theme";
+    // Nothing marks a worker that waits: only time can show it does not go on.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "the audio device was opened before the window";
     shown.settle(true);
