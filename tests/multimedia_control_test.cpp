@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "theme_sequence.h"
+
 namespace {
+
+using testing_support::writeThemeSequence;
 
 // A music device that records what the control asks of it, from the control's
 // worker thread, and fails where told to.
@@ -62,21 +66,9 @@ struct ControlWithLog {
   }
 };
 
-void writeSequence(forms::MultimediaControl& cmpc, const std::string& file) {
-  cmpc.setProperty(23, std::string("close"));
-  cmpc.setProperty(21, std::string("MPEGVideo"));
-  cmpc.setProperty(39, std::int32_t{0});
-  cmpc.setProperty(22, file);
-  cmpc.setProperty(25, true);
-  cmpc.setProperty(23, std::string("Open"));
-  cmpc.setProperty(24, true);
-  cmpc.setProperty(25, false);
-  cmpc.setProperty(23, std::string("Play"));
-}
-
 TEST(MultimediaControlProperties, TheStartUpSequenceOpensAndPlaysTheFileOnce) {
   ControlWithLog c;
-  writeSequence(c.cmpc, "/games/launch_res/dvremar1.mp3");
+  writeThemeSequence(c.cmpc, "/games/launch_res/dvremar1.mp3");
   EXPECT_EQ(c.calls(),
             (std::vector<std::string>{"unload", "unload", "load /games/launch_res/dvremar1.mp3",
                                       "load /games/launch_res/dvremar1.mp3", "play"}));
@@ -149,7 +141,7 @@ TEST(MultimediaControlProperties, ProblemsAreRecordedNeverRaisedAndLetTheDeviceG
 // A played-out theme lets the device go; the file stays open and plays again.
 TEST(MultimediaControlProperties, PlayedOutMusicReleasesTheDevice) {
   ControlWithLog c;
-  writeSequence(c.cmpc, "/t.mp3");
+  writeThemeSequence(c.cmpc, "/t.mp3");
   c.calls();
   c.log->finished();
   EXPECT_FALSE(c.cmpc.isPlaying());
@@ -164,7 +156,7 @@ TEST(MultimediaControlProperties, PlayedOutMusicReleasesTheDevice) {
 
 TEST(MultimediaControlShutDown, StopsTheMusicAndLetsTheDeviceGo) {
   ControlWithLog c;
-  writeSequence(c.cmpc, "/t.mp3");
+  writeThemeSequence(c.cmpc, "/t.mp3");
   EXPECT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
   std::lock_guard lock(c.log->mutex);
   EXPECT_EQ(std::vector<std::string>(c.log->calls.end() - 2, c.log->calls.end()),
@@ -211,7 +203,7 @@ TEST(MultimediaControlShutDown, ObserversDoNotWaitForAnEndedWorker) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     ControlWithLog c;
-    writeSequence(c.cmpc, "/t.mp3");
+    writeThemeSequence(c.cmpc, "/t.mp3");
     c.calls();
     ASSERT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
     k.late(c);

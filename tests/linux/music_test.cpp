@@ -5,23 +5,27 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "backends/sdl/mixer_music_device.h"
 #include "backends/sdl/sdl_runtime.h"
 #include "forms/gated_music_device.h"
 #include "forms/multimedia_control.h"
+#include "forms/multimedia_properties.h"
 #include "forms/window_shown.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
 #include "os/posix/files.h"
 #include "temp_dir.h"
+#include "theme_sequence.h"
 
 namespace {
 
@@ -166,25 +170,28 @@ TEST(MultimediaControl, NoAudioDeviceIsRecordedNotRaised) {
   EXPECT_FALSE(cmpc.isOpen());
 }
 
+// The launcher's own writes, with its commands in other letter cases.
 TEST(MultimediaControl, CommandsIgnoreLetterCaseAndSettingsAreKept) {
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
-  cmpc.setProperty(23, std::string("close"));
-  cmpc.setProperty(21, std::string("MPEGVideo"));
-  cmpc.setProperty(39, std::int32_t{0});
-  cmpc.setProperty(22, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
-  cmpc.setProperty(25, true);
-  cmpc.setProperty(23, std::string("oPeN"));
+  for (auto& [id, value] :
+       testing_support::themeSequence(os::launcherDirectory() + "/launch_res/dvremar1.mp3")) {
+    if (id == forms::mci::kCommand) {
+      // "close" to "CLOSE", "Open" to "oPEN", "Play" to "pLAY".
+      for (char& letter : std::get<std::string>(value)) {
+        letter = std::isupper(static_cast<unsigned char>(letter)) ? char(std::tolower(letter))
+                                                                  : char(std::toupper(letter));
+      }
+    }
+    cmpc.setProperty(id, value);
+  }
   EXPECT_EQ(cmpc.error(), "");
   EXPECT_TRUE(cmpc.isOpen());
-  cmpc.setProperty(24, true);
-  cmpc.setProperty(25, false);
+  EXPECT_TRUE(cmpc.isPlaying());
   EXPECT_EQ(cmpc.updateInterval(), 0);
   EXPECT_TRUE(cmpc.notify());
   EXPECT_FALSE(cmpc.wait());
-  cmpc.setProperty(23, std::string("PLAY"));
-  EXPECT_TRUE(cmpc.isPlaying());
-  cmpc.setProperty(23, std::string("CLOSE"));
+  cmpc.setProperty(forms::mci::kCommand, std::string("cLoSe"));
   EXPECT_FALSE(cmpc.isOpen());
   EXPECT_FALSE(cmpc.isPlaying());
 }
