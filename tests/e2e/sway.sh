@@ -83,12 +83,17 @@ start_pointer() {
   [ "$reply" = ready ] || fail "pointer: $reply $(cat "$WORK/pointer.log")"
 }
 
-# Clicks at X Y of the layout (logical coordinates).
-click_at() {
+# Has the pointer do $1 (click, press or release) at X Y of the layout
+# (logical coordinates).
+pointer() {
   local reply
-  echo "click $1 $2" >&"$POINTER_IN"
+  echo "$1 $2 $3" >&"$POINTER_IN"
   read -r -t 10 reply <&"$POINTER_OUT" || fail "pointer did not answer: $(cat "$WORK/pointer.log")"
   [ "$reply" = ok ] || fail "pointer: $reply"
+}
+
+click_at() {
+  pointer click "$1" "$2"
 }
 
 # Prints "X Y WIDTH HEIGHT" (logical) of the shown window titled $1, waiting up to 10 s.
