@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -18,12 +20,21 @@ namespace testing_support {
 class DeviceLog {
  public:
   void add(std::string call) {
-    std::lock_guard lock(mutex_);
-    calls_.push_back(std::move(call));
+    {
+      std::lock_guard lock(mutex_);
+      calls_.push_back(std::move(call));
+    }
+    changed_.notify_all();
   }
   std::vector<std::string> calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
+  }
+  // Waits up to `limit` for the device to have been asked `call` `times` times.
+  bool waitForCall(const std::string& call, int times, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(
+        lock, limit, [&] { return std::count(calls_.begin(), calls_.end(), call) >= times; });
   }
   void hangInPlay() {
     std::lock_guard lock(mutex_);

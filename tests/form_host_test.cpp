@@ -58,7 +58,12 @@ TEST_F(FormHostTest, LoadRunsFirstAndTheMusicWaitsForTheWindow) {
   std::vector<std::string> duringShow;
   backend_.onShow = [&] {
     EXPECT_EQ(host_.state()[Label3].text, "DvRemAR 1") << "the window shows before load";
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a chance to go wrong
+    // The theme's "close" and the one that opening starts with: the worker's
+    // last device calls before it must wait.
+    EXPECT_TRUE(backend_.music->waitForCall("unload", 2, std::chrono::seconds(10)))
+        << "the music's worker never came to open the theme";
+    // Nothing marks a worker that waits: only time can show it does not go on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     duringShow = backend_.music->calls();
   };
   host_.start(oDark);

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "theme_sequence.h"
+
 namespace {
+
+using testing_support::writeThemeSequence;
 
 // A music device that records what the control asks of it, from the control's
 // worker thread, and fails where told to.
@@ -62,21 +66,9 @@ struct ControlWithLog {
   }
 };
 
-void writeSequence(forms::MultimediaControl& cmpc, const std::string& file) {
-  cmpc.setProperty(23, std::string("close"));
-  cmpc.setProperty(21, std::string("MPEGVideo"));
-  cmpc.setProperty(39, std::int32_t{0});
-  cmpc.setProperty(22, file);
-  cmpc.setProperty(25, true);
-  cmpc.setProperty(23, std::string("Open"));
-  cmpc.setProperty(24, true);
-  cmpc.setProperty(25, false);
-  cmpc.setProperty(23, std::string("Play"));
-}
-
 TEST(MultimediaControlProperties, TheStartUpSequenceOpensAndPlaysTheFileOnce) {
   ControlWithLog c;
-  writeSequence(c.cmpc, "/games/launch_res/dvremar1.mp3");
+  writeThemeSequence(c.cmpc, "/games/launch_res/dvremar1.mp3");
   EXPECT_EQ(c.calls(),
             (std::vector<std::string>{"unload", "unload", "load /games/launch_res/dvremar1.mp3",
                                       "load /games/launch_res/dvremar1.mp3", "play"}));
@@ -102,29 +94,44 @@ TEST(MultimediaControlProperties, ValuesOfEveryVariantTypeAreDecoded) {
   EXPECT_EQ(c.cmpc.updateInterval(), -1);
 }
 
-TEST(MultimediaControlProperties, ProblemsAreRecordedNeverRaised) {
+// Playback problems are recorded and never raised, and music that cannot
+// play must not keep the audio device busy all session.
+TEST(MultimediaControlProperties, ProblemsAreRecordedNeverRaisedAndLetTheDeviceGo) {
   struct Case {
     const char* what;
     std::string deviceType;
     std::string command;
     std::string failLoad;
+    std::string failPlay;
+    bool opens;        // the file opens, and only playing it fails
+    bool takesDevice;  // else the device is never asked for anything
   };
   const Case cases[] = {
-      {"other device type", "CDAudio", "Open", ""},
-      {"unknown command", "MPEGVideo", "Rewind", ""},
-      {"file that cannot be loaded", "MPEGVideo", "Open", "cannot open"},
+      {"other device type", "CDAudio", "Open", "", "", false, true},
+      {"unknown command", "MPEGVideo", "Rewind", "", "", false, false},
+      {"file that cannot be loaded", "MPEGVideo", "Open", "cannot open", "", false, true},
+      {"device that cannot play", "MPEGVideo", "Open", "", "cannot play", true, true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     ControlWithLog c;
     c.log->failLoad = k.failLoad;
+    c.log->failPlay = k.failPlay;
     c.cmpc.setProperty(21, k.deviceType);
     c.cmpc.setProperty(22, std::string("/x.mp3"));
     EXPECT_NO_THROW(c.cmpc.setProperty(23, k.command));
-    EXPECT_NE(c.cmpc.error(), "");
-    EXPECT_FALSE(c.cmpc.isOpen());
+    EXPECT_EQ(c.cmpc.error().empty(), k.opens);
+    EXPECT_EQ(c.cmpc.isOpen(), k.opens);
     EXPECT_NO_THROW(c.cmpc.setProperty(23, std::string("Play")));
+    EXPECT_NE(c.cmpc.error(), "");
     EXPECT_FALSE(c.cmpc.isPlaying());
+    const auto calls = c.calls();
+    if (k.takesDevice) {
+      ASSERT_FALSE(calls.empty());
+      EXPECT_EQ(calls.back(), "release");
+    } else {
+      EXPECT_TRUE(calls.empty());
+    }
   }
   ControlWithLog c;
   EXPECT_NO_THROW(c.cmpc.setProperty(99, true));
@@ -134,7 +141,7 @@ TEST(MultimediaControlProperties, ProblemsAreRecordedNeverRaised) {
 // A played-out theme lets the device go; the file stays open and plays again.
 TEST(MultimediaControlProperties, PlayedOutMusicReleasesTheDevice) {
   ControlWithLog c;
-  writeSequence(c.cmpc, "/t.mp3");
+  writeThemeSequence(c.cmpc, "/t.mp3");
   c.calls();
   c.log->finished();
   EXPECT_FALSE(c.cmpc.isPlaying());
@@ -147,36 +154,9 @@ TEST(MultimediaControlProperties, PlayedOutMusicReleasesTheDevice) {
             (std::vector<std::string>{"load /t.mp3", "play"}));
 }
 
-// Music that cannot play must not keep the audio device busy all session.
-TEST(MultimediaControlProperties, EveryFailedOpenOrPlayLetsTheDeviceGo) {
-  struct Case {
-    const char* what;
-    std::string deviceType;
-    std::string failLoad;
-    std::string failPlay;
-  };
-  const Case cases[] = {
-      {"file that cannot be loaded", "MPEGVideo", "cannot open", ""},
-      {"other device type", "CDAudio", "", ""},
-      {"device that cannot play", "MPEGVideo", "", "cannot play"},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    ControlWithLog c;
-    c.log->failLoad = k.failLoad;
-    c.log->failPlay = k.failPlay;
-    c.cmpc.setProperty(21, k.deviceType);
-    c.cmpc.setProperty(22, std::string("/x.mp3"));
-    c.cmpc.setProperty(23, std::string("Open"));
-    c.cmpc.setProperty(23, std::string("Play"));
-    EXPECT_NE(c.cmpc.error(), "");
-    EXPECT_EQ(c.calls().back(), "release");
-  }
-}
-
 TEST(MultimediaControlShutDown, StopsTheMusicAndLetsTheDeviceGo) {
   ControlWithLog c;
-  writeSequence(c.cmpc, "/t.mp3");
+  writeThemeSequence(c.cmpc, "/t.mp3");
   EXPECT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
   std::lock_guard lock(c.log->mutex);
   EXPECT_EQ(std::vector<std::string>(c.log->calls.end() - 2, c.log->calls.end()),
@@ -184,27 +164,10 @@ TEST(MultimediaControlShutDown, StopsTheMusicAndLetsTheDeviceGo) {
 }
 
 // Ending must not wait for a device that does not answer; once it answers,
-// the worker still stops the music and lets the device go.
-TEST(MultimediaControlShutDown, DoesNotWaitForADeviceThatDoesNotAnswer) {
-  ControlWithLog c;
-  c.log->holdLoad = true;
-  c.cmpc.setProperty(21, std::string("MPEGVideo"));
-  c.cmpc.setProperty(22, std::string("/hangs.mp3"));
-  c.cmpc.setProperty(23, std::string("Open"));
-  EXPECT_FALSE(c.cmpc.shutDown(std::chrono::milliseconds(50)));
-  {
-    std::lock_guard lock(c.log->mutex);
-    c.log->holdLoad = false;
-  }
-  c.log->loadReleased.notify_all();
-  EXPECT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
-  std::lock_guard lock(c.log->mutex);
-  EXPECT_EQ(c.log->calls.back(), "release");
-}
-
-// The stop is the worker's last work: a command sent while the device still
-// holds the worker up must not run once the device was let go.
-TEST(MultimediaControlShutDown, CommandsSentAfterItNeverRun) {
+// the worker still stops the music and lets the device go. The stop is the
+// worker's last work: a command sent while the device still holds the worker
+// up must not run once the device was let go.
+TEST(MultimediaControlShutDown, DoesNotWaitForAStuckDeviceAndRunsNothingSentAfter) {
   ControlWithLog c;
   c.log->holdLoad = true;
   c.cmpc.setProperty(21, std::string("MPEGVideo"));
@@ -240,7 +203,7 @@ TEST(MultimediaControlShutDown, ObserversDoNotWaitForAnEndedWorker) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     ControlWithLog c;
-    writeSequence(c.cmpc, "/t.mp3");
+    writeThemeSequence(c.cmpc, "/t.mp3");
     c.calls();
     ASSERT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
     k.late(c);

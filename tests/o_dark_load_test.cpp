@@ -3,27 +3,21 @@
 #include "fake_runtime.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
+#include "theme_sequence.h"
 
 namespace {
 
-using forms::Variant;
 using launcher::oDark;
 using testing_support::FakeRuntime;
 using namespace launcher::control;
 using Write = FakeRuntime::PropertyWrite;
 
 std::vector<Write> musicSequence(const std::string& path) {
-  return {
-      {cmpc, 23, Variant(std::string("close"))},
-      {cmpc, 21, Variant(std::string("MPEGVideo"))},
-      {cmpc, 39, Variant(std::int32_t{0})},
-      {cmpc, 22, Variant(path)},
-      {cmpc, 25, Variant(true)},
-      {cmpc, 23, Variant(std::string("Open"))},
-      {cmpc, 24, Variant(true)},
-      {cmpc, 25, Variant(false)},
-      {cmpc, 23, Variant(std::string("Play"))},
-  };
+  std::vector<Write> writes;
+  for (auto& [id, value] : testing_support::themeSequence(path)) {
+    writes.push_back({cmpc, id, std::move(value)});
+  }
+  return writes;
 }
 
 void expectFirstEdition(const FakeRuntime& rt) {
@@ -60,7 +54,9 @@ TEST(oDarkLoad, MissingFirstGameShowsSecondEditionSilentlyWithoutProbingIt) {
 // the second edition's own complete music sequence.
 TEST(oDarkLoad, FailureAtEachFirstEditionStepGivesSecondEdition) {
   std::vector<std::string> failures = {"probeFile", "launcherDirectory"};
-  for (int n = 1; n <= 9; ++n) failures.push_back("setProperty#" + std::to_string(n));
+  for (std::size_t n = 1; n <= musicSequence("").size(); ++n) {
+    failures.push_back("setProperty#" + std::to_string(n));
+  }
   for (const auto& failOn : failures) {
     SCOPED_TRACE(failOn);
     FakeRuntime rt(launcher::oDarkDesign());

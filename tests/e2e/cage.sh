@@ -1,68 +1,43 @@
 # Sourced by the end-to-end tests: the launcher as the one program of a kiosk
 # compositor (cage, headless, its output wlroots' default 1280x720), and
-# helpers around it.
-set -euo pipefail
-export PATH=/usr/sbin:/usr/bin:/sbin:/bin
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0
+# helpers around it. cage, like sway, runs as an ordinary user, and the
+# launcher with it.
+# shellcheck source=session_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/session_common.sh"
+wayland_session_setup
 
-WORK=$(mktemp -d)
 CAGE_PID=
-LAUNCHER_PID=
-# cage, like sway, runs as an ordinary user, and the launcher with it.
-CAGE_USER=${LAUNCHER_TEST_USER:-launcher-test}
-# Run as that user in this process, so that $! is cage itself.
-as_cage_user=()
-[ "$(id -u)" -eq 0 ] && as_cage_user=(setpriv --reuid="$CAGE_USER" --regid="$CAGE_USER" --init-groups --)
 
-cleanup() {
+stop_session() {
   local program
   if [ -n "$CAGE_PID" ]; then
     # cage ends with its program, and then reaps its Xwayland too.
     program=$(ps -o pid= --ppid "$CAGE_PID" | head -n1)
     [ -n "$program" ] && kill "$program" 2>/dev/null
-    for _ in $(seq 100); do
-      kill -0 "$CAGE_PID" 2>/dev/null || break
-      sleep 0.05
-    done
+    wait_until 100 cage_gone || true
     kill "$CAGE_PID" 2>/dev/null || true
   fi
-  wait 2>/dev/null || true
-  rm -rf "$WORK"
 }
-trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
+cage_gone() {
+  ! kill -0 "$CAGE_PID" 2>/dev/null
 }
 
 # Starts cage with the launcher of game folder $1 as its program, and exports
 # what grim needs to reach it. The launcher's standard error lands in
 # LAUNCHER_LOG.
 start_cage_with_launcher() {
-  local runtime=$WORK/runtime socket
-  mkdir -m 700 "$runtime"
-  chmod 711 "$WORK"
+  local runtime=$WORK/runtime
+  make_runtime_dir cage
   chmod -R a+rX "$1"
-  if [ "$(id -u)" -eq 0 ]; then
-    id "$CAGE_USER" >/dev/null 2>&1 || fail "no user $CAGE_USER to run cage (scripts/setup.sh makes it)"
-    chown "$CAGE_USER:" "$runtime"
-  fi
   LAUNCHER_LOG=$runtime/launcher.log
   # -d: the launcher draws no decorations, and no compositor should.
-  "${as_cage_user[@]}" env -i "PATH=$PATH" "HOME=$runtime" "XDG_RUNTIME_DIR=$runtime" \
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman SDL_AUDIODRIVER=dummy \
+  "${as_session_user[@]}" "${session_env[@]}" "${wlroots_headless[@]}" SDL_AUDIODRIVER=dummy \
     cage -d -- sh -c 'cd "$1" && exec ./launcher 2>"$2"' sh "$1" "$LAUNCHER_LOG" \
     >"$WORK/cage.log" 2>&1 &
   CAGE_PID=$!
-  for _ in $(seq 200); do
-    socket=$(find "$runtime" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' -quit)
-    [ -n "$socket" ] && break
-    sleep 0.05
-  done
-  [ -n "$socket" ] || fail "cage did not start: $(cat "$WORK/cage.log")"
-  export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket
-  unset DISPLAY
+  wait_until 200 wayland_listening || fail "cage did not start: $(cat "$WORK/cage.log")"
+  use_wayland_display "$(wayland_socket)"
 }
 
 # Captures the whole output into $1 once something is drawn on it, waiting up to 10 s.
@@ -92,12 +67,12 @@ capture_launcher_window() {
     if [ -n "$launcher" ]; then
       xauthority=$(tr '\0' '\n' <"/proc/$launcher/environ" | sed -n 's/^XAUTHORITY=//p')
       display=$(tr '\0' '\n' <"/proc/$launcher/environ" | sed -n 's/^DISPLAY=//p')
-      id=$("${as_cage_user[@]}" env "DISPLAY=$display" "XAUTHORITY=$xauthority" xwininfo -root -children 2>/dev/null |
+      id=$("${as_session_user[@]}" env "DISPLAY=$display" "XAUTHORITY=$xauthority" xwininfo -root -children 2>/dev/null |
         awk '/"z":/ {print $1; exit}')
-      if [ -n "$id" ] && "${as_cage_user[@]}" env "DISPLAY=$display" "XAUTHORITY=$xauthority" \
+      if [ -n "$id" ] && "${as_session_user[@]}" env "DISPLAY=$display" "XAUTHORITY=$xauthority" \
         xwininfo -id "$id" 2>/dev/null | grep -q 'Width: 1280'; then
         sleep 0.3  # and drawn at that size
-        "${as_cage_user[@]}" env "DISPLAY=$display" "XAUTHORITY=$xauthority" import -window "$id" "$WORK/runtime/window.png"
+        "${as_session_user[@]}" env "DISPLAY=$display" "XAUTHORITY=$xauthority" import -window "$id" "$WORK/runtime/window.png"
         cp "$WORK/runtime/window.png" "$1"
         return 0
       fi

@@ -31,6 +31,20 @@ window_sizes() {
     END { if (shown != "" && configured != "") print shown, configured }' "$WORK/launcher.log"
 }
 
+# Whether the launcher's last wl_display.sync in the trace has its answer: the
+# callback's done, or its id given back.
+last_round_trip_answered() {
+  awk '
+    / -> wl_display@1\.sync\(new id wl_callback@[0-9]+\)/ {
+      match($0, /wl_callback@[0-9]+/); id = substr($0, RSTART + 12, RLENGTH - 12); answered = 0
+      next
+    }
+    id != "" && ($0 ~ "wl_callback@" id "\\.done\\(" || $0 ~ "wl_display@1\\.delete_id\\(" id "\\)") {
+      answered = 1
+    }
+    END { exit !(id != "" && answered) }' "$WORK/launcher.log"
+}
+
 start_mutter 1280x1024
 GAME=$WORK/game
 make_game_folder "$GAME" dvremar.exe
@@ -49,7 +63,12 @@ done
   fail "mutter shows a window of [${sizes}] (drawn, configured), not 800x598"
 echo "PASS: mutter shows the window at 800x598"
 
-# What mutter has to say about a client it says at once; give it a moment.
+# What mutter has to say about a client's requests it says as it handles
+# them: once it has answered the launcher's last round trip, it has said it
+# of every request before. The launcher's answer to the size it was given
+# comes after that round trip and gets no reply: only time covers it.
+wait_until 200 last_round_trip_answered ||
+  fail "mutter never answered the launcher's last round trip: $(launcher_said)"
 sleep 0.5
 expect_running "shown"
 said=$(tail -n +$((before + 1)) "$MUTTER_LOG" | grep -i 'warning' || true)

@@ -1,46 +1,27 @@
 # Sourced by the Wayland end-to-end tests: a private headless sway with no X
 # server beside it, a pointer in it, and helpers around them.
-set -euo pipefail
-# Tools from the system only, whatever the caller's PATH holds.
-export PATH=/usr/sbin:/usr/bin:/sbin:/bin
-# Under the sanitizers: libwayland-client and what SDL loads for Wayland keep
-# no frame pointers, and the fast unwinder stops inside them, short of the
-# library that made an allocation, by which tests/lsan.supp knows it.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0
+# shellcheck source=session_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/session_common.sh"
+wayland_session_setup
 
-WORK=$(mktemp -d)
 SWAY_PID=
-LAUNCHER_PID=
 POINTER_PID=
 KEYBOARD_PID=
-# sway refuses to run as root: there it runs as this ordinary user, which
-# scripts/setup.sh creates.
-SWAY_USER=${LAUNCHER_TEST_USER:-launcher-test}
 
-cleanup() {
-  [ -n "$LAUNCHER_PID" ] && kill "$LAUNCHER_PID" 2>/dev/null || true
-  [ -n "$POINTER_PID" ] && kill "$POINTER_PID" 2>/dev/null || true
-  [ -n "$KEYBOARD_PID" ] && kill "$KEYBOARD_PID" 2>/dev/null || true
-  [ -n "$SWAY_PID" ] && kill "$SWAY_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
+stop_session() {
+  end_process "$LAUNCHER_PID"
+  end_process "$POINTER_PID"
+  end_process "$KEYBOARD_PID"
+  end_process "$SWAY_PID"
 }
 
 # Starts sway with one output of 1280x1024 logical pixels at scale $1 (a
 # whole number, 1 by default), exports
 # what a Wayland client needs to reach it and leaves no X display named.
 start_sway() {
-  local scale=${1:-1} runtime=$WORK/runtime socket
+  local scale=${1:-1} runtime=$WORK/runtime
   stop_sway
-  rm -rf "$runtime"
-  mkdir -m 700 "$runtime"
-  chmod 711 "$WORK"
+  make_runtime_dir sway
   cat >"$runtime/config" <<CONFIG
 output HEADLESS-1 mode $((1280 * scale))x$((1024 * scale)) position 0 0 scale $scale
 default_border none
@@ -48,31 +29,34 @@ default_floating_border none
 focus_follows_mouse no
 xwayland disable
 CONFIG
-  local -a env=(env -i "PATH=$PATH" "HOME=$runtime" "XDG_RUNTIME_DIR=$runtime"
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
+  # The session's user reads it, whatever the umask.
+  chown --reference="$runtime" "$runtime/config"
   if [ "$(id -u)" -eq 0 ]; then
-    id "$SWAY_USER" >/dev/null 2>&1 || fail "no user $SWAY_USER to run sway (scripts/setup.sh makes it)"
-    chown -R "$SWAY_USER:" "$runtime"
-    runuser -u "$SWAY_USER" -- "${env[@]}" sway -c "$runtime/config" >"$WORK/sway.log" 2>&1 &
+    runuser -u "$SESSION_USER" -- "${session_env[@]}" "${wlroots_headless[@]}" \
+      sway -c "$runtime/config" >"$WORK/sway.log" 2>&1 &
   else
-    "${env[@]}" sway -c "$runtime/config" >"$WORK/sway.log" 2>&1 &
+    "${session_env[@]}" "${wlroots_headless[@]}" sway -c "$runtime/config" >"$WORK/sway.log" 2>&1 &
   fi
   SWAY_PID=$!
-  for _ in $(seq 200); do
-    socket=$(find "$runtime" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' -quit)
-    SWAYSOCK=$(find "$runtime" -maxdepth 1 -name 'sway-ipc.*' -type s -print -quit)
-    [ -n "$socket" ] && [ -n "$SWAYSOCK" ] && break
-    sleep 0.05
-  done
-  [ -n "$socket" ] && [ -n "$SWAYSOCK" ] || fail "sway did not start: $(cat "$WORK/sway.log")"
-  export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket SWAYSOCK
-  unset DISPLAY
+  wait_until 200 sway_listening || fail "sway did not start: $(cat "$WORK/sway.log")"
+  SWAYSOCK=$(sway_ipc_socket)
+  export SWAYSOCK
+  use_wayland_display "$(wayland_socket)"
   start_pointer
   # A keyboard there from the start, as a player's is: a client binds the
   # seat's keyboard only while the seat has one, and keys typed by a
   # keyboard that comes and goes with them would reach no one.
   wtype -s 86400000 {POINTER_IN}>&- {POINTER_OUT}<&- &
   KEYBOARD_PID=$!
+}
+
+# Prints the path of sway's IPC socket, once there is one.
+sway_ipc_socket() {
+  find "$WORK/runtime" -maxdepth 1 -name 'sway-ipc.*' -type s -print -quit
+}
+
+sway_listening() {
+  wayland_listening && [ -n "$(sway_ipc_socket)" ]
 }
 
 stop_sway() {
@@ -99,12 +83,17 @@ start_pointer() {
   [ "$reply" = ready ] || fail "pointer: $reply $(cat "$WORK/pointer.log")"
 }
 
-# Clicks at X Y of the layout (logical coordinates).
-click_at() {
+# Has the pointer do $1 (click, press or release) at X Y of the layout
+# (logical coordinates).
+pointer() {
   local reply
-  echo "click $1 $2" >&"$POINTER_IN"
+  echo "$1 $2 $3" >&"$POINTER_IN"
   read -r -t 10 reply <&"$POINTER_OUT" || fail "pointer did not answer: $(cat "$WORK/pointer.log")"
   [ "$reply" = ok ] || fail "pointer: $reply"
+}
+
+click_at() {
+  pointer click "$1" "$2"
 }
 
 # Prints "X Y WIDTH HEIGHT" (logical) of the shown window titled $1, waiting up to 10 s.

@@ -82,6 +82,16 @@ wait_for_panel() {
   return 1
 }
 
+# Waits for the window to show other pixels than picture $1; keeps them in $2.
+wait_for_new_picture() {
+  for _ in $(seq 100); do
+    capture_window "$2"
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 wait_for_no_panel() {
   for _ in $(seq 100); do
     capture_window "$WORK/no-box.png"
@@ -127,15 +137,20 @@ read -r BOX_X BOX_Y BOX_W BOX_H < <(find_panel "$WORK/box.png")
 expect_running "box shown"
 echo "PASS: Configure Game without dvconfig.exe shows \"$BOX\" inside the window, centred"
 
+# OK sits centred at the box's foot.
+OK_X=$((WIN_X + BOX_X + BOX_W / 2)) OK_Y=$((WIN_Y + BOX_Y + BOX_H - 24))
 click update
-sleep 0.5
-[ "$(grep -c . "$RECORD")" -eq 1 ] || fail "a click on the launcher ran a command while the box was up"
-capture_window "$WORK/box-after-click.png"
+# The launcher takes the pointer's events in order: once OK shows pressed in,
+# the click before it has been handled, and any program it started runs.
+pointer press "$OK_X" "$OK_Y"
+wait_for_new_picture "$WORK/box.png" "$WORK/box-after-click.png" ||
+  fail "OK never showed pressed in; $(cat "$WORK/launcher.log")"
 find_panel "$WORK/box-after-click.png" >/dev/null || fail "a click on the launcher hid the box"
+wait_stubs_done
+[ "$(grep -c . "$RECORD")" -eq 1 ] || fail "a click on the launcher ran a command while the box was up"
 echo "PASS: while the box is up, clicks on the launcher start nothing and leave the box in front"
 
-# OK sits centred at the box's foot.
-click_at $((WIN_X + BOX_X + BOX_W / 2)) $((WIN_Y + BOX_Y + BOX_H - 24))
+pointer release "$OK_X" "$OK_Y"
 wait_for_no_panel || fail "the box is still there after OK"
 capture_window "$WORK/shot1-after.png"
 expect_picture "$WORK/edition1.png" "$WORK/shot1-after.png" "first edition after the box"

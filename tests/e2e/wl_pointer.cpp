@@ -2,6 +2,8 @@
 // pointer protocol: the test's mouse. It stays connected so that the seat
 // keeps one pointer all along, and reads commands from standard input:
 //   click X Y    move to X Y of the layout, press and release the left button
+//   press X Y    move to X Y and press the left button
+//   release X Y  move to X Y and release it
 // answering "ok" once the compositor has taken the events.
 // Usage: wl_pointer LAYOUT_WIDTH LAYOUT_HEIGHT
 #include <linux/input-event-codes.h>
@@ -60,14 +62,20 @@ void frame(wl_proxy* pointer) {
   wl_proxy_marshal_flags(pointer, kFrame, nullptr, 1, 0);
 }
 
-void click(wl_proxy* pointer, std::uint32_t x, std::uint32_t y, std::uint32_t width,
-           std::uint32_t height) {
+void button(wl_proxy* pointer, std::uint32_t state) {
+  wl_proxy_marshal_flags(pointer, kButton, nullptr, 1, 0, ++now, BTN_LEFT, state);
+  frame(pointer);
+}
+
+// Moves to X Y and presses, releases or clicks; false for another command.
+bool act(wl_proxy* pointer, const std::string& command, std::uint32_t x, std::uint32_t y,
+         std::uint32_t width, std::uint32_t height) {
+  if (command != "click" && command != "press" && command != "release") return false;
   wl_proxy_marshal_flags(pointer, kMotionAbsolute, nullptr, 1, 0, ++now, x, y, width, height);
   frame(pointer);
-  wl_proxy_marshal_flags(pointer, kButton, nullptr, 1, 0, ++now, BTN_LEFT, kPressed);
-  frame(pointer);
-  wl_proxy_marshal_flags(pointer, kButton, nullptr, 1, 0, ++now, BTN_LEFT, kReleased);
-  frame(pointer);
+  if (command != "release") button(pointer, kPressed);
+  if (command != "press") button(pointer, kReleased);
+  return true;
 }
 
 }  // namespace
@@ -102,11 +110,10 @@ int main(int argc, char** argv) {
     std::istringstream words(line);
     std::string command;
     std::uint32_t x = 0, y = 0;
-    if (!(words >> command >> x >> y) || command != "click") {
+    if (!(words >> command >> x >> y) || !act(pointer, command, x, y, width, height)) {
       std::cerr << "wl_pointer: cannot read: " << line << '\n';
       return 2;
     }
-    click(pointer, x, y, width, height);
     if (wl_display_roundtrip(display) < 0) {
       std::cerr << "wl_pointer: the compositor went away\n";
       return 1;

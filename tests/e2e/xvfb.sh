@@ -1,9 +1,8 @@
 # Sourced by the end-to-end tests: a private X server and helpers around it.
-set -euo pipefail
+# shellcheck source=session_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/session_common.sh"
 
-WORK=$(mktemp -d)
 XVFB_PID=
-LAUNCHER_PID=
 # Every wait is this many times as long: for programs under emulation.
 WAIT_FACTOR=${WAIT_FACTOR:-1}
 
@@ -17,20 +16,12 @@ waited() {
   awk -v s="$1" -v f="$WAIT_FACTOR" 'BEGIN {print s * f}'
 }
 
-cleanup() {
+stop_session() {
   # SIGKILL: a launcher that failed a test may no longer answer anything else.
-  [ -n "$LAUNCHER_PID" ] && kill -KILL "$LAUNCHER_PID" 2>/dev/null || true
+  end_process "$LAUNCHER_PID" KILL
   # A server a test stopped (SIGSTOP) takes SIGTERM only once continued.
-  [ -n "$XVFB_PID" ] && kill -CONT "$XVFB_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
+  end_process "$XVFB_PID" CONT
+  end_process "$XVFB_PID"
 }
 
 # Starts Xvfb on the first free display, with a screen of $1 (1280x1024 by
@@ -47,11 +38,7 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$WORK/display" \
     2>"$WORK/xvfb.log" &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  wait_until 100 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=":$(head -n1 "$WORK/display")"
 }
 

@@ -5,21 +5,27 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "backends/sdl/audio/mixer_music_device.h"
 #include "backends/sdl/shell/sdl_runtime.h"
 #include "forms/gated_music_device.h"
 #include "forms/multimedia_control.h"
+#include "forms/multimedia_properties.h"
 #include "forms/window_shown.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
 #include "os/posix/files.h"
 #include "temp_dir.h"
+#include "theme_sequence.h"
 
 namespace {
 
@@ -164,25 +170,28 @@ TEST(MultimediaControl, NoAudioDeviceIsRecordedNotRaised) {
   EXPECT_FALSE(cmpc.isOpen());
 }
 
+// The launcher's own writes, with its commands in other letter cases.
 TEST(MultimediaControl, CommandsIgnoreLetterCaseAndSettingsAreKept) {
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
-  cmpc.setProperty(23, std::string("close"));
-  cmpc.setProperty(21, std::string("MPEGVideo"));
-  cmpc.setProperty(39, std::int32_t{0});
-  cmpc.setProperty(22, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
-  cmpc.setProperty(25, true);
-  cmpc.setProperty(23, std::string("oPeN"));
+  for (auto& [id, value] :
+       testing_support::themeSequence(os::launcherDirectory() + "/launch_res/dvremar1.mp3")) {
+    if (id == forms::mci::kCommand) {
+      // "close" to "CLOSE", "Open" to "oPEN", "Play" to "pLAY".
+      for (char& letter : std::get<std::string>(value)) {
+        letter = std::isupper(static_cast<unsigned char>(letter)) ? char(std::tolower(letter))
+                                                                  : char(std::toupper(letter));
+      }
+    }
+    cmpc.setProperty(id, value);
+  }
   EXPECT_EQ(cmpc.error(), "");
   EXPECT_TRUE(cmpc.isOpen());
-  cmpc.setProperty(24, true);
-  cmpc.setProperty(25, false);
+  EXPECT_TRUE(cmpc.isPlaying());
   EXPECT_EQ(cmpc.updateInterval(), 0);
   EXPECT_TRUE(cmpc.notify());
   EXPECT_FALSE(cmpc.wait());
-  cmpc.setProperty(23, std::string("PLAY"));
-  EXPECT_TRUE(cmpc.isPlaying());
-  cmpc.setProperty(23, std::string("CLOSE"));
+  cmpc.setProperty(forms::mci::kCommand, std::string("cLoSe"));
   EXPECT_FALSE(cmpc.isOpen());
   EXPECT_FALSE(cmpc.isPlaying());
 }
@@ -210,14 +219,43 @@ void openAndPlayTheFirstTheme(forms::MultimediaControl& cmpc) {
   cmpc.setProperty(23, std::string("Play"));
 }
 
+// Passes all on to the device below, and tells when a load first came: the
+// moment the control's worker reached that device.
+class LoadArrival : public forms::MusicDevice {
+ public:
+  explicit LoadArrival(std::unique_ptr<forms::MusicDevice> device) : device_(std::move(device)) {}
+  std::shared_future<void> arrived() const { return arrived_; }
+
+  std::string load(const std::string& file) override {
+    std::call_once(once_, [this] { arrival_.set_value(); });
+    return device_->load(file);
+  }
+  std::string play(std::function<void()> finished) override {
+    return device_->play(std::move(finished));
+  }
+  void unload() override { device_->unload(); }
+  void release() override { device_->release(); }
+
+ private:
+  std::unique_ptr<forms::MusicDevice> device_;
+  std::once_flag once_;
+  std::promise<void> arrival_;
+  std::shared_future<void> arrived_ = arrival_.get_future().share();
+};
+
 // At start-up the theme's library and the audio device wait for the window:
 // then the theme plays, once and whole.
 TEST_F(MusicTest, ThemeWaitsForTheWindowThenPlaysOnce) {
   forms::WindowShown shown;
   {
-    forms::MultimediaControl cmpc(std::make_unique<forms::GatedMusicDevice>(
+    auto device = std::make_unique<LoadArrival>(std::make_unique<forms::GatedMusicDevice>(
         std::make_unique<sdl_backend::MixerMusicDevice>(), shown.future()));
+    const auto arrived = device->arrived();
+    forms::MultimediaControl cmpc(std::move(device));
     openAndPlayTheFirstTheme(cmpc);
+    EXPECT_EQ(arrived.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the worker never came to load the theme";
+    // Nothing marks a worker that waits: only time can show it does not go on.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "the audio device was opened before the window";
     shown.resolve(true);

@@ -93,6 +93,28 @@ wait_for_records() {
   fail "$2: expected $1 started programs, have: $(cat "$RECORD")"
 }
 
+# Waits for the stand-ins started so far to end, and so to have written
+# their line. Wine names each process by its Windows path.
+wait_stand_ins_done() {
+  local f args busy games="z:${WORK,,}"
+  games=${games//\//\\}
+  for _ in $(seq "$(tries 200)"); do
+    busy=
+    for f in /proc/[0-9]*/cmdline; do
+      mapfile -d '' -t args 2>/dev/null <"$f" || continue  # it may have ended
+      args[0]=${args[0]:-}
+      args[0]=${args[0],,}
+      if [[ "${args[0]}" == "$games\\"*.exe && "${args[0]}" != *\\launcher.exe ]]; then
+        busy=1
+        break
+      fi
+    done
+    [ -z "$busy" ] && return 0
+    sleep 0.05
+  done
+  fail "stand-ins still running"
+}
+
 # Checks record line $1: show-state 2 (with STARTF_USESHOWWINDOW) and the
 # bare program name $2 as the whole command line.
 expect_started() {
@@ -271,8 +293,11 @@ click configure
 wait_for_window "DvRemar Config Executable Error" >/dev/null || fail "no box after Configure Game"
 # The box is modal: a click on the window meanwhile starts nothing.
 click update
+# The box's loop runs on the launcher's thread and takes the X events in
+# order: once Return has closed it, the click before was handled, and a
+# program it started is running or done.
 expect_box "DvRemar Config Executable Error"
-sleep "$(waited 1)"
+wait_stand_ins_done
 [ ! -s "$RECORD" ] || fail "a click while the box was open started: $(cat "$RECORD")"
 echo "PASS: Configure Game without dvconfig.exe shows \"DvRemar Config Executable Error\" (modal), dismissed"
 

@@ -8,33 +8,16 @@
 
 #include "backends/win32/mci_music_device.h"
 #include "forms/multimedia_control.h"
-#include "forms/multimedia_properties.h"
 #include "message_pump.h"
 #include "os/win32/files.h"
+#include "theme_sequence.h"
 
 namespace {
 
-using namespace forms::mci;
 using forms::MultimediaControl;
+using testing_support::kWritesToOpen;
+using testing_support::writeThemeSequence;
 using win32_backend::MciMusicDevice;
-
-// The launcher's own sequence of property writes, up to "Open".
-void openTheme(MultimediaControl& control, const std::string& path) {
-  control.setProperty(kCommand, std::string("close"));
-  control.setProperty(kDeviceType, std::string("MPEGVideo"));
-  control.setProperty(kUpdateInterval, std::int32_t{0});
-  control.setProperty(kFileName, path);
-  control.setProperty(kWait, true);
-  control.setProperty(kCommand, std::string("Open"));
-}
-
-// The whole sequence.
-void playTheme(MultimediaControl& control, const std::string& path) {
-  openTheme(control, path);
-  control.setProperty(kNotify, true);
-  control.setProperty(kWait, false);
-  control.setProperty(kCommand, std::string("Play"));
-}
 
 class MciMusic : public testing::Test {
  protected:
@@ -44,7 +27,7 @@ class MciMusic : public testing::Test {
 
 TEST_F(MciMusic, AMissingFileIsRecordedNotRaised) {
   MultimediaControl control(std::make_unique<MciMusicDevice>());
-  openTheme(control, os::launcherDirectory() + "/launch_res/missing.mp3");
+  writeThemeSequence(control, os::launcherDirectory() + "/launch_res/missing.mp3", kWritesToOpen);
   EXPECT_FALSE(control.isOpen());
   EXPECT_NE(control.error().find("missing.mp3"), std::string::npos) << control.error();
 }
@@ -53,7 +36,7 @@ TEST_F(MciMusic, AMissingFileIsRecordedNotRaised) {
 // without one, the problem is recorded and nothing waits for it.
 TEST_F(MciMusic, TheThemePlaysOnceOrSaysWhyNot) {
   MultimediaControl control(std::make_unique<MciMusicDevice>());
-  playTheme(control, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
+  writeThemeSequence(control, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
   if (!control.isOpen()) {
     EXPECT_NE(control.error(), "");
     GTEST_SKIP() << "no audio device: " << control.error();
