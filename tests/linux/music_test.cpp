@@ -234,7 +234,7 @@ class LoadArrival : public forms::MusicDevice {
     return device_->play(std::move(finished));
   }
   void unload() override { device_->unload(); }
-  void release() override { device_->release(); }
+  void releaseAudioDevice() override { device_->releaseAudioDevice(); }
 
  private:
   std::unique_ptr<forms::MusicDevice> device_;
