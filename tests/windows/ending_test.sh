@@ -106,7 +106,7 @@ expect_ended_in_time() {
   wait "$LAUNCHER_PID" || rc=$?
   LAUNCHER_PID=
   if [ "$rc" -eq 139 ] && [ "$status" -eq 0 ] && [ "$WINE_EXIT_CRASHES" -lt 2 ]; then
-    # Wine 8's own fault: now and then (seen once in 60 runs on a busy
+    # Wine 8's own fault: now and then (twice in about 110 endings on a busy
     # machine) one of its threads, killed by the process's termination in the
     # middle of a system call, takes the Wine process down with SIGSEGV after
     # the launcher has ended itself; a core showed the launcher's thread
