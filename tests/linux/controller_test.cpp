@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,11 @@ struct Case {
   std::vector<Input> inputs;
   std::vector<forms::ControlId> clicks;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class ControllerCommands : public ControllerTest, public ::testing::WithParamInterface<Case> {};
 

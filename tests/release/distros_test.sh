@@ -4,8 +4,10 @@
 # a minimal chroot with a player's packages (scripts/setup-distro-chroot.sh,
 # made once per machine). In each, the archive's launcher runs in a first
 # edition's game folder under the host's Xvfb (distro_x11.sh) and headless
-# sway at scales 1 and 2 (distro_sway.sh). Every case runs, whatever failed
-# before it; the test fails if any did.
+# sway at scales 1 and 2 (distro_sway.sh), and where the default build's
+# controller test is there, it runs against the chroot's SDL (a game
+# controller made with SDL's virtual joystick). Every case runs, whatever
+# failed before it; the test fails if any did.
 # Usage: distros_test.sh ARCHIVE [WL_POINTER] (as root; without WL_POINTER
 # the test's Wayland pointer is compiled from tests/e2e/wl_pointer.cpp)
 # DISTRO_SUITES names other suites than "trixie testing".
@@ -24,6 +26,8 @@ else
   g++ -std=c++20 -O1 -o "$wl_pointer" "$repo/tests/e2e/wl_pointer.cpp" \
     $(pkg-config --cflags --libs wayland-client) || { echo "FAIL: cannot build the Wayland pointer" >&2; exit 1; }
 fi
+
+controller_test=${DISTRO_CONTROLLER_TEST:-$repo/build/tests/linux/controller_test}
 
 failed=()
 for suite in ${DISTRO_SUITES:-trixie testing}; do
@@ -44,6 +48,17 @@ for suite in ${DISTRO_SUITES:-trixie testing}; do
   for scale in 1 2; do
     "$here/distro_sway.sh" "$root" "$ARCHIVE" "$wl_pointer" "$scale" || failed+=("$suite: sway at scale $scale")
   done
+  if [ -x "$controller_test" ]; then
+    if "$repo/scripts/distro-chroot.sh" "$root" --bind "$(dirname "$controller_test")" -- \
+      env SDL_AUDIODRIVER=dummy "$controller_test" >"$work/controller.log" 2>&1; then
+      echo "PASS: $suite: a game controller runs the commands ($(grep -o '[0-9]* tests from [0-9]* test suites ran' "$work/controller.log"))"
+    else
+      tail -n 20 "$work/controller.log" >&2
+      failed+=("$suite: game controller")
+    fi
+  else
+    echo "SKIP: $suite: no controller test at $controller_test (build the default preset)"
+  fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
   printf -v list '%s; ' "${failed[@]}"
