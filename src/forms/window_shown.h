@@ -19,14 +19,14 @@ class WindowShown {
   std::shared_future<bool> future() const { return future_; }
   // Also from the thread that ends the program.
   void resolve(bool shown) {
-    if (settled_.exchange(true)) return;
+    if (resolved_.exchange(true)) return;
     promise_.set_value(shown);
   }
 
  private:
   std::promise<bool> promise_;
   std::shared_future<bool> future_ = promise_.get_future().share();
-  std::atomic<bool> settled_ = false;
+  std::atomic<bool> resolved_ = false;
 };
 
 }  // namespace forms

@@ -17,6 +17,7 @@
 
 #include "backends/sdl/audio/mixer_music_device.h"
 #include "backends/sdl/shell/sdl_runtime.h"
+#include "forms/forwarding_music_device.h"
 #include "forms/gated_music_device.h"
 #include "forms/multimedia_control.h"
 #include "forms/multimedia_properties.h"
@@ -221,23 +222,17 @@ void openAndPlayTheFirstTheme(forms::MultimediaControl& cmpc) {
 
 // Passes all on to the device below, and tells when a load first came: the
 // moment the control's worker reached that device.
-class LoadArrival : public forms::MusicDevice {
+class LoadArrival : public forms::ForwardingMusicDevice {
  public:
-  explicit LoadArrival(std::unique_ptr<forms::MusicDevice> device) : device_(std::move(device)) {}
+  using ForwardingMusicDevice::ForwardingMusicDevice;
   std::shared_future<void> arrived() const { return arrived_; }
 
   std::string load(const std::string& file) override {
     std::call_once(once_, [this] { arrival_.set_value(); });
-    return device_->load(file);
+    return ForwardingMusicDevice::load(file);
   }
-  std::string play(std::function<void()> finished) override {
-    return device_->play(std::move(finished));
-  }
-  void unload() override { device_->unload(); }
-  void releaseAudioDevice() override { device_->releaseAudioDevice(); }
 
  private:
-  std::unique_ptr<forms::MusicDevice> device_;
   std::once_flag once_;
   std::promise<void> arrival_;
   std::shared_future<void> arrived_ = arrival_.get_future().share();

@@ -6,6 +6,7 @@
 #include "forms/controller_input.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
+#include "forms/key_input.h"
 #include "os/win32/files.h"
 #include "os/win32/program_start.h"
 #include "os/win32/system_error.h"
@@ -21,6 +22,27 @@ constexpr const wchar_t* kWindowClass = L"LauncherForm";
 constexpr int kIconResource = 1;
 // The timer that has XInput asked for the pads' state.
 constexpr UINT_PTR kPadTimer = 1;
+
+// The keypad's Enter is VK_RETURN too.
+std::optional<forms::NavigationKey> navigationKeyOf(WPARAM key) {
+  using forms::NavigationKey;
+  switch (key) {
+    case VK_DOWN:
+      return NavigationKey::Down;
+    case VK_UP:
+      return NavigationKey::Up;
+    case VK_TAB:
+      return NavigationKey::Tab;
+    case VK_RETURN:
+      return NavigationKey::Return;
+    case VK_SPACE:
+      return NavigationKey::Space;
+    case VK_ESCAPE:
+      return NavigationKey::Escape;
+    default:
+      return std::nullopt;
+  }
+}
 
 // The system's DPI (the primary display's): all there is before the window.
 unsigned systemDpi() {
@@ -267,28 +289,10 @@ void Win32Runtime::onPadTimer() {
 
 // Alt+F4 comes as WM_SYSKEYDOWN and stays the system's.
 void Win32Runtime::onKey(WPARAM key, bool repeated) {
-  using forms::Navigation;
-  switch (key) {
-    case VK_DOWN:
-      host_.navigate(Navigation::Next);
-      break;
-    case VK_UP:
-      host_.navigate(Navigation::Previous);
-      break;
-    case VK_TAB:
-      host_.navigate((GetKeyState(VK_SHIFT) & 0x8000) ? Navigation::Previous : Navigation::Next);
-      break;
-    // A key held down runs its command once. The keypad's Enter is VK_RETURN too.
-    case VK_RETURN:
-    case VK_SPACE:
-      if (!repeated) host_.navigate(Navigation::Activate);
-      break;
-    case VK_ESCAPE:
-      if (!repeated) host_.navigate(Navigation::Cancel);
-      break;
-    default:
-      break;
-  }
+  const auto which = navigationKeyOf(key);
+  if (!which) return;
+  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  if (const auto input = forms::navigationForKey(*which, shift, repeated)) host_.navigate(*input);
 }
 
 bool Win32Runtime::rescale(unsigned dpi, const RECT& workArea) {

@@ -8,6 +8,7 @@
 #include "backends/sdl/shell/display_scale.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
+#include "forms/key_input.h"
 #include "forms/navigation.h"
 #include "os/posix/files.h"
 #include "os/posix/program_start.h"
@@ -19,6 +20,27 @@ namespace {
 // How long the window's first frame is waited for: a window the display does
 // not ask to draw (one covered, say) must not keep the theme silent.
 constexpr Uint64 kFirstFrameWaitMs = 100;
+
+std::optional<forms::NavigationKey> navigationKeyOf(SDL_Keycode key) {
+  using forms::NavigationKey;
+  switch (key) {
+    case SDLK_DOWN:
+      return NavigationKey::Down;
+    case SDLK_UP:
+      return NavigationKey::Up;
+    case SDLK_TAB:
+      return NavigationKey::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return NavigationKey::Return;
+    case SDLK_SPACE:
+      return NavigationKey::Space;
+    case SDLK_ESCAPE:
+      return NavigationKey::Escape;
+    default:
+      return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -164,29 +186,11 @@ void SdlRuntime::handleEvent(const SDL_Event& event) {
 }
 
 void SdlRuntime::onKey(const SDL_KeyboardEvent& key) {
-  using forms::Navigation;
+  const auto which = navigationKeyOf(key.keysym.sym);
+  if (!which) return;
   const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
-  switch (key.keysym.sym) {
-    case SDLK_DOWN:
-      host_.navigate(Navigation::Next);
-      break;
-    case SDLK_UP:
-      host_.navigate(Navigation::Previous);
-      break;
-    case SDLK_TAB:
-      host_.navigate(shift ? Navigation::Previous : Navigation::Next);
-      break;
-    // A key held down runs its command once.
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-    case SDLK_SPACE:
-      if (!key.repeat) host_.navigate(Navigation::Activate);
-      break;
-    case SDLK_ESCAPE:
-      if (!key.repeat) host_.navigate(Navigation::Cancel);
-      break;
-    default:
-      break;
+  if (const auto input = forms::navigationForKey(*which, shift, key.repeat != 0)) {
+    host_.navigate(*input);
   }
 }
 
