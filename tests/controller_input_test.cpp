@@ -50,18 +50,38 @@ TEST(ControllerInput, TheStickStepsOncePerPush) {
   }
 }
 
-TEST(ControllerInput, PolledOnlyWithFocusAndOftenOnlyWithAController) {
+TEST(ControllerInput, PolledOnlyWithFocusAndOftenOnlyForInputNotToldOf) {
   struct Case {
-    bool focused, connected, toldOfPlugging;
+    const char* what;
+    forms::ControllerNews news;
     std::optional<int> interval;
   };
-  for (const Case& c :
-       {Case{false, false, false, std::nullopt}, Case{false, true, false, std::nullopt},
-        Case{false, true, true, std::nullopt}, Case{true, false, false, 1000},
-        Case{true, false, true, std::nullopt}, Case{true, true, false, 16},
-        Case{true, true, true, 16}}) {
-    EXPECT_EQ(forms::controllerPollInterval(c.focused, c.connected, c.toldOfPlugging), c.interval)
-        << c.focused << c.connected << c.toldOfPlugging;
+  const std::vector<Case> cases{
+      {"no focus", {.connected = true}, std::nullopt},
+      {"no focus, input waiting",
+       {.connected = true, .toldOfInput = true, .inputWaiting = true},
+       std::nullopt},
+      {"none connected, plugging not told", {.focused = true}, 1000},
+      {"none connected, plugging told", {.focused = true, .toldOfPlugging = true}, std::nullopt},
+      {"connected, input not told",
+       {.focused = true, .connected = true, .toldOfPlugging = true},
+       16},
+      {"connected, input told",
+       {.focused = true, .connected = true, .toldOfPlugging = true, .toldOfInput = true},
+       std::nullopt},
+      {"connected, input told, plugging not told",
+       {.focused = true, .connected = true, .toldOfInput = true},
+       1000},
+      {"connected, input told and waiting",
+       {.focused = true,
+        .connected = true,
+        .toldOfPlugging = true,
+        .toldOfInput = true,
+        .inputWaiting = true},
+       16},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(forms::controllerPollInterval(c.news), c.interval) << c.what;
   }
 }
 

@@ -47,17 +47,30 @@ class StickSteps {
   int held_ = 0;  // -1 pushed up, 1 pushed down, 0 near the centre
 };
 
-// How often a controller is asked for its state where the system does not
-// say when it changes (SDL with its own 1 ms polling turned off, XInput):
-// often enough to feel immediate while a controller is connected, never while
-// the window has no focus. While none is connected, it is looked for once a
-// second, unless the system tells when one is plugged in. Milliseconds; none
-// means wait for the window's events alone.
-constexpr std::optional<int> controllerPollInterval(bool focused, bool connected,
-                                                    bool toldOfPlugging) {
-  if (!focused) return std::nullopt;
-  if (connected) return 16;
-  if (toldOfPlugging) return std::nullopt;
+// What decides how often the controllers are asked for their state.
+struct ControllerNews {
+  bool focused = false;
+  bool connected = false;  // one or more controllers are open
+  // The system tells when a controller is plugged in.
+  bool toldOfPlugging = false;
+  // The system tells when any connected controller has new input.
+  bool toldOfInput = false;
+  // It has told of input that is still to be read.
+  bool inputWaiting = false;
+};
+
+// How often the controllers are asked for their state, where the system does
+// not hand it over by itself (SDL with its own 1 ms polling turned off,
+// XInput): never while the window has no focus. A connected controller whose
+// input the system does not tell of is asked often enough to feel immediate;
+// told input is read at the same pace at most, so that a stick in motion
+// costs no more. While none is connected, one is looked for once a second,
+// unless the system tells when one is plugged in. Milliseconds; none means
+// wait for the window's events alone.
+constexpr std::optional<int> controllerPollInterval(const ControllerNews& news) {
+  if (!news.focused) return std::nullopt;
+  if (news.inputWaiting || (news.connected && !news.toldOfInput)) return 16;
+  if (news.toldOfPlugging) return std::nullopt;
   return 1000;
 }
 

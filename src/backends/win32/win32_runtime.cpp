@@ -270,7 +270,7 @@ void Win32Runtime::pacePads() {
   if (focused_ && !pads_) pads_.emplace();
   const std::optional<int> interval =
       pads_ && pads_->available()
-          ? forms::controllerPollInterval(focused_, pads_->anyConnected(), false)
+          ? forms::controllerPollInterval({.focused = focused_, .connected = pads_->anyConnected()})
           : std::nullopt;
   if (interval == padInterval_) return;
   if (interval) {

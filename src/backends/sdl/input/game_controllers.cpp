@@ -97,8 +97,10 @@ std::optional<forms::Navigation> GameControllers::navigation(const SDL_Event& ev
 
 std::optional<int> GameControllers::untilPoll(SDL_Window* window) const {
   if (!started_) return std::nullopt;
-  std::optional<int> interval = forms::controllerPollInterval(
-      inputDelivered(window), !open_.empty(), plugWatch_ && plugWatch_->watching());
+  std::optional<int> interval =
+      forms::controllerPollInterval({.focused = inputDelivered(window),
+                                     .connected = !open_.empty(),
+                                     .toldOfPlugging = plugWatch_ && plugWatch_->watching()});
   if (SDL_GetTicks64() < lookUntil_)
     interval = std::min(interval.value_or(kLookAfterPlugEveryMs), kLookAfterPlugEveryMs);
   if (!interval) return std::nullopt;
