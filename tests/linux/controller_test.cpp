@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "backends/sdl/input/game_controllers.h"
 #include "backends/sdl/shell/sdl_runtime.h"
 #include "launcher/o_dark_design.h"
 
@@ -150,6 +152,30 @@ TEST_F(ControllerTest, AControllerPluggedInAgainIsTakenUpAgain) {
   give(Input::Down);
   give(Input::A);
   EXPECT_EQ(form_.clicks, std::vector<forms::ControlId>{ConfigureGame});
+}
+
+// SDL's virtual joystick has no device node whose input could be watched:
+// it is asked for its input on the timer, as a pad is whose node cannot be
+// opened.
+TEST(GameControllers, APadWithNoDeviceNodeIsAskedOnTheTimer) {
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  sdl_backend::GameControllers controllers;
+  controllers.start();
+  SDL_VirtualJoystickDesc pad{};
+  pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+  pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  const int index = SDL_JoystickAttachVirtualEx(&pad);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  controllers.poll();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) controllers.navigation(event);
+
+  const std::optional<int> untilPoll = controllers.untilPoll(nullptr);
+  ASSERT_TRUE(untilPoll.has_value()) << "the pad is never asked";
+  EXPECT_LE(*untilPoll, 16);
+  SDL_JoystickDetachVirtual(index);
 }
 
 }  // namespace

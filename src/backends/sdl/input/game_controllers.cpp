@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "os/posix/loaded_library.h"
+
 namespace sdl_backend {
 namespace {
 
@@ -30,6 +32,25 @@ bool inputDelivered(SDL_Window* window) {
          SDL_GetHintBoolean(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, SDL_FALSE);
 }
 
+// SDL_GameControllerPath came with SDL 2.24; the launcher also runs on older
+// ones (Ubuntu 22.04 has 2.0.20), where it is not there to be linked.
+using PathFunction = const char* (*)(SDL_GameController*);
+PathFunction gameControllerPath() {
+  static const PathFunction found = [] {
+    PathFunction path = nullptr;
+    os::LoadedLibrary("libSDL2-2.0.so.0", "SDL").find("SDL_GameControllerPath", path);
+    return path;
+  }();
+  return found;
+}
+
+// Posts an event of `type` from a watch's thread.
+void post(Uint32 type) {
+  SDL_Event event{};
+  event.type = type;
+  SDL_PushEvent(&event);
+}
+
 // How long, and how often, SDL is asked for a pad after /dev/input changed.
 constexpr Uint64 kLookAfterPlugMs = 2000;
 constexpr int kLookAfterPlugEveryMs = 100;
@@ -42,6 +63,7 @@ GameControllers::GameControllers() {
 
 GameControllers::~GameControllers() {
   plugWatch_.reset();
+  inputWatch_.reset();
   open_.clear();
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -51,12 +73,39 @@ void GameControllers::start() {
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   lastPoll_ = SDL_GetTicks64();
   if (!started_) return;
-  plugEvent_ = SDL_RegisterEvents(1);
-  if (plugEvent_ == Uint32(-1)) return;
-  plugWatch_.emplace("/dev/input", [type = plugEvent_] {
-    SDL_Event plugged{};
-    plugged.type = type;
-    SDL_PushEvent(&plugged);
+  const Uint32 events = SDL_RegisterEvents(2);
+  if (events == Uint32(-1)) return;
+  plugEvent_ = events;
+  inputEvent_ = events + 1;
+  plugWatch_.emplace("/dev/input", [type = plugEvent_] { post(type); });
+  inputWatch_.emplace([type = inputEvent_] { post(type); });
+}
+
+void GameControllers::open(int deviceIndex) {
+  GameControllerPtr controller(SDL_GameControllerOpen(deviceIndex));
+  if (!controller) return;
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
+  // Its evdev node, or its hidraw node where SDL reads the pad itself; none
+  // for a virtual joystick.
+  const PathFunction path = gameControllerPath();
+  const char* node = path ? path(controller.get()) : nullptr;
+  Open& opened = open_[id] = Open{std::move(controller), {}, {}};
+  if (node && inputWatch_ && inputWatch_->add(node)) opened.node = node;
+}
+
+void GameControllers::close(SDL_JoystickID id) {
+  const auto closed = open_.find(id);
+  if (closed == open_.end()) return;
+  const std::string node = std::move(closed->second.node);
+  open_.erase(closed);
+  const bool shared = std::any_of(open_.begin(), open_.end(),
+                                  [&](const auto& other) { return other.second.node == node; });
+  if (!node.empty() && !shared) inputWatch_->remove(node);
+}
+
+bool GameControllers::allToldOfInput() const {
+  return std::all_of(open_.begin(), open_.end(), [&](const auto& open) {
+    return !open.second.node.empty() && inputWatch_->watches(open.second.node);
   });
 }
 
@@ -66,18 +115,17 @@ std::optional<forms::Navigation> GameControllers::navigation(const SDL_Event& ev
     poll();
     return std::nullopt;
   }
+  // Read by poll(), when untilPoll() says.
+  if (inputEvent_ != 0 && event.type == inputEvent_) {
+    inputWaiting_ = true;
+    return std::nullopt;
+  }
   switch (event.type) {
-    case SDL_CONTROLLERDEVICEADDED: {
-      GameControllerPtr controller(SDL_GameControllerOpen(event.cdevice.which));
-      if (controller) {
-        const SDL_JoystickID id =
-            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
-        open_[id] = Open{std::move(controller), {}};
-      }
+    case SDL_CONTROLLERDEVICEADDED:
+      open(event.cdevice.which);
       return std::nullopt;
-    }
     case SDL_CONTROLLERDEVICEREMOVED:
-      open_.erase(event.cdevice.which);
+      close(event.cdevice.which);
       return std::nullopt;
     case SDL_CONTROLLERBUTTONDOWN: {
       const auto button = buttonOf(event.cbutton.button);
@@ -100,7 +148,9 @@ std::optional<int> GameControllers::untilPoll(SDL_Window* window) const {
   std::optional<int> interval =
       forms::controllerPollInterval({.focused = inputDelivered(window),
                                      .connected = !open_.empty(),
-                                     .toldOfPlugging = plugWatch_ && plugWatch_->watching()});
+                                     .toldOfPlugging = plugWatch_ && plugWatch_->watching(),
+                                     .toldOfInput = allToldOfInput(),
+                                     .inputWaiting = inputWaiting_ || readAgain_});
   if (SDL_GetTicks64() < lookUntil_)
     interval = std::min(interval.value_or(kLookAfterPlugEveryMs), kLookAfterPlugEveryMs);
   if (!interval) return std::nullopt;
@@ -111,6 +161,9 @@ std::optional<int> GameControllers::untilPoll(SDL_Window* window) const {
 void GameControllers::poll() {
   SDL_GameControllerUpdate();
   lastPoll_ = SDL_GetTicks64();
+  readAgain_ = inputWaiting_;
+  if (inputWaiting_ && inputWatch_) inputWatch_->acknowledge();
+  inputWaiting_ = false;
 }
 
 }  // namespace sdl_backend

@@ -5,10 +5,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "backends/sdl/sdl_handles.h"
 #include "forms/controller_input.h"
 #include "forms/navigation.h"
+#include "os/posix/device_input_watch.h"
 #include "os/posix/directory_watch.h"
 
 namespace sdl_backend {
@@ -17,10 +19,13 @@ namespace sdl_backend {
 // every known pad to one layout; plugged in before or after the start.
 // Started only once the window shows: SDL's device scan does not delay the
 // first frame. SDL's own polling is off (with any joystick open it would wake
-// the event wait every millisecond): the runtime asks for the controllers'
-// input at forms::controllerPollInterval's pace instead. A pad plugged in is
-// told by /dev/input changing (watched on a thread of its own, which only
-// posts an event), so that no pad means no polling at all.
+// the event wait every millisecond). Instead a pad's device node is watched
+// for input on a thread of its own, which only posts an event: SDL is asked
+// for the input then, so that a pad left alone wakes nothing. A pad whose
+// node cannot be watched (SDL's virtual joysticks have none) is asked at
+// forms::controllerPollInterval's pace. A pad plugged in is told by
+// /dev/input changing (watched likewise), so that no pad means no polling at
+// all.
 //
 // Used on the thread that runs SDL's events.
 class GameControllers {
@@ -33,10 +38,10 @@ class GameControllers {
   // Where SDL has no controller support, there are simply no controllers.
   void start();
   // Whether `event` is one of a controller's (SDL numbers them in one range)
-  // or tells of one plugged in.
+  // or tells of one plugged in or of a pad's input to read.
   bool concerns(const SDL_Event& event) const {
     return (event.type >= SDL_CONTROLLERAXISMOTION && event.type < SDL_FINGERDOWN) ||
-           (plugEvent_ != 0 && event.type == plugEvent_);
+           (plugEvent_ != 0 && (event.type == plugEvent_ || event.type == inputEvent_));
   }
   // What `event` asks of the form, if it is a controller's input. Opens
   // controllers as they are plugged in and closes them as they go.
@@ -51,7 +56,13 @@ class GameControllers {
   struct Open {
     GameControllerPtr controller;
     forms::StickSteps stick;
+    std::string node;  // its device node, if given to inputWatch_
   };
+
+  void open(int deviceIndex);
+  void close(SDL_JoystickID id);
+  // Whether every open controller's input is told of by inputWatch_.
+  bool allToldOfInput() const;
 
   bool started_ = false;
   Uint64 lastPoll_ = 0;
@@ -60,6 +71,13 @@ class GameControllers {
   Uint32 plugEvent_ = 0;
   Uint64 lookUntil_ = 0;
   std::optional<os::DirectoryWatch> plugWatch_;
+  // A controller's node had input (inputEvent_ came) and SDL is yet to be
+  // asked; then, asked, once more a poll interval later: the watch's
+  // descriptor may have had the input a moment before SDL's.
+  Uint32 inputEvent_ = 0;
+  bool inputWaiting_ = false;
+  bool readAgain_ = false;
+  std::optional<os::DeviceInputWatch> inputWatch_;
   std::map<SDL_JoystickID, Open> open_;
 };
 
