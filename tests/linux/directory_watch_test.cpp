@@ -30,10 +30,25 @@ TEST(DirectoryWatch, TellsOfEntriesMadeChangedAndRemoved) {
   EXPECT_TRUE(calls.moreThan(seen)) << "removed";
 }
 
-// No /dev/input (a container, say): nothing is watched and nothing waits.
-TEST(DirectoryWatch, ADirectoryThatIsNotThereIsNotWatched) {
+// No /dev/input yet (a machine with no input device so far): its making is
+// told, and from then on its own entries.
+TEST(DirectoryWatch, ADirectoryNotThereYetIsWatchedOnceMade) {
   testing_support::TempDir dir;
-  os::DirectoryWatch watch((dir / "absent").c_str(), [] { FAIL() << "called"; });
+  CallCount calls;
+  const auto input = dir / "input";
+  os::DirectoryWatch watch(input.c_str(), [&] { calls.add(); });
+  ASSERT_TRUE(watch.watching());
+  std::filesystem::create_directory(input);
+  ASSERT_TRUE(calls.moreThan(0)) << "directory made";
+  const int seen = calls.count();
+  std::ofstream(input / "event0").put('x');
+  EXPECT_TRUE(calls.moreThan(seen)) << "entry made in it";
+}
+
+// Nothing to wait in either: nothing is watched and nothing waits.
+TEST(DirectoryWatch, ADirectoryWithoutParentIsNotWatched) {
+  testing_support::TempDir dir;
+  os::DirectoryWatch watch((dir / "absent" / "input").c_str(), [] { FAIL() << "called"; });
   EXPECT_FALSE(watch.watching());
 }
 

@@ -6,15 +6,26 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 
 namespace os {
+namespace {
 
-DirectoryWatch::DirectoryWatch(const char* directory, std::function<void()> changed) {
+constexpr std::uint32_t kEntryChanges = IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO;
+
+}  // namespace
+
+DirectoryWatch::DirectoryWatch(const char* directory, std::function<void()> changed)
+    : directory_(directory) {
   inotify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   stop_ = eventfd(0, EFD_CLOEXEC);
-  if (inotify_ < 0 || stop_ < 0 ||
-      inotify_add_watch(inotify_, directory, IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO) < 0) {
-    return;
+  if (inotify_ < 0 || stop_ < 0) return;
+  inDirectory_ = inotify_add_watch(inotify_, directory_.c_str(), kEntryChanges) >= 0;
+  if (!inDirectory_) {
+    const std::string parent = std::filesystem::path(directory_).parent_path();
+    if (parent.empty() || inotify_add_watch(inotify_, parent.c_str(), kEntryChanges) < 0) return;
+    // Made between the two tries: its entries are watched after all.
+    inDirectory_ = inotify_add_watch(inotify_, directory_.c_str(), kEntryChanges) >= 0;
   }
   thread_ = std::thread([this, changed = std::move(changed)] { watch(changed); });
 }
@@ -29,7 +40,7 @@ DirectoryWatch::~DirectoryWatch() {
   if (stop_ >= 0) close(stop_);
 }
 
-void DirectoryWatch::watch(const std::function<void()>& changed) const {
+void DirectoryWatch::watch(const std::function<void()>& changed) {
   pollfd fds[2] = {{inotify_, POLLIN, 0}, {stop_, POLLIN, 0}};
   for (;;) {
     if (poll(fds, 2, -1) < 0) continue;  // EINTR
@@ -38,6 +49,9 @@ void DirectoryWatch::watch(const std::function<void()>& changed) const {
     // What changed is asked of SDL, not read from here: the events are drained.
     alignas(inotify_event) char events[4096];
     while (read(inotify_, events, sizeof(events)) > 0) {
+    }
+    if (!inDirectory_) {
+      inDirectory_ = inotify_add_watch(inotify_, directory_.c_str(), kEntryChanges) >= 0;
     }
     changed();
   }
