@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the launcher as a user sees it, beside the floor program (SDL2 showing
 # the same window and doing nothing else), feh showing the same picture and
-# plain Xlib showing the same window (the floor on X11 itself), in an X server
-# of our own, then runs the in-process micro-benchmarks.
+# plain Xlib showing the same window (the floor on X11 itself: filled by the
+# server, and with a picture of its own put), in an X server of our own, then
+# runs the in-process micro-benchmarks.
 # Prints Markdown tables and writes them to build-bench/bench-results.md.
 #
 #   bench/run.sh                              the launcher built from this tree
@@ -60,6 +61,7 @@ run_watched() {
   [ "$who" = feh ] && program=("$@" "${FEH[@]}")
   [ "$who" = floor ] && program=("$@" "$FLOOR")
   [ "$who" = xlib ] && program=("$@" "$XLIB_FLOOR")
+  [ "$who" = xlib_picture ] && program=("$@" "$XLIB_FLOOR" --picture)
   "$WATCH" "${options[@]}" -- "${program[@]}" >"$out" 2>>"$WORK/$who.log" || true
   [ "$who" = launcher ] && { grep -qx 'status exit 0' "$out" || echo x >>"$WORK/launcher.unclean"; }
   return 0
@@ -77,7 +79,7 @@ field() { awk -v k="$1" '$1 == k {print $2}' "$2"; }
 # Other work on the machine shows in every figure: the report gives the load.
 LOAD_BEFORE=$(cut -d' ' -f1 /proc/loadavg)
 note "calibrating: the finished window of each, 2 s after it is mapped"
-for who in launcher floor feh xlib; do
+for who in launcher floor feh xlib xlib_picture; do
   run_watched $who "$WORK/out" --calibrate "$WORK/$who.ppm"
   [ -s "$WORK/$who.ppm" ] || die "no picture of the $who window: $(tail -n5 "$WORK/$who.log")"
   cp "$WORK/$who.ppm" "$BUILD/bench-window-$who.ppm"
@@ -86,7 +88,7 @@ done
 for i in $(seq "$RUNS"); do
   note "window, memory and click runs: $i of $RUNS"
   # Taking turns, so that other work on the machine weighs on all alike.
-  for who in launcher floor feh xlib; do
+  for who in launcher floor feh xlib xlib_picture; do
     for _ in $(seq $FRAME_RUNS); do
       run_watched $who "$WORK/out" --reference "$WORK/$who.ppm"
       keep map $who "$(field map_ms "$WORK/out")"
@@ -103,7 +105,7 @@ for i in $(seq "$RUNS"); do
     fi
 
     # The floor programs have nothing to click.
-    [ $who = floor ] || [ $who = xlib ] && continue
+    [ $who = floor ] || [ $who = xlib ] || [ $who = xlib_picture ] && continue
     if [ $who = launcher ]; then input=(--click "100,477"); else input=(--key Return); fi
     run_watched $who "$WORK/out" --reference "$WORK/$who.ppm" "${input[@]}" --stamp "$WORK/stamp"
     keep click $who "$(field click_ms "$WORK/out")"
@@ -130,9 +132,12 @@ note "micro-benchmarks"
 
 # row TITLE FIGURE DECIMALS [RUNS TRIED]
 row() {
-  touch "$VALUES/$2.launcher" "$VALUES/$2.floor" "$VALUES/$2.feh" "$VALUES/$2.xlib"
-  awk -v title="$1" -v decimals="$3" -v runs="${4:-$RUNS}" -f "$ROOT/bench/table_row.awk" \
-    "$VALUES/$2.launcher" "$VALUES/$2.floor" "$VALUES/$2.feh" "$VALUES/$2.xlib"
+  local who files=()
+  for who in launcher floor feh xlib xlib_picture; do
+    touch "$VALUES/$2.$who"
+    files+=("$VALUES/$2.$who")
+  done
+  awk -v title="$1" -v decimals="$3" -v runs="${4:-$RUNS}" -f "$ROOT/bench/table_row.awk" "${files[@]}"
 }
 
 touch "$WORK/launcher.unclean"
@@ -158,6 +163,9 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   echo "- xlib: \`bench/xlib_floor.c\`, plain Xlib: one connection, the same borderless window"
   echo "  mapped and filled with one colour on every expose; no extension, input method or"
   echo "  keyboard map. The floor on X11 itself; no click, no CPU runs."
+  echo "- xlib picture: \`bench/xlib_floor.c --picture\`, the same, but filled as the floor and the"
+  echo "  launcher fill theirs: a picture of the window's size drawn in its own memory before it"
+  echo "  maps, put with XPutImage. The least any program pays to show pixels it drew itself."
   echo "- Xvfb $SCREEN of our own, never reset between runs. Times run from just before"
   echo "  fork+exec. Window mapped: its MapNotify reaching the watcher. First complete frame: the"
   echo "  server's time of the window's last drawing (XDamage) before a capture that shows it whole;"
@@ -171,8 +179,8 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
     echo "- WARNING: the launcher did not end with status 0 in $unclean runs."
   fi
   echo
-  echo "| figure | launcher (median, range) | floor (median, range) | feh (median, range) | xlib (median, range) | launcher/floor | launcher/feh | launcher/xlib |"
-  echo "|---|---|---|---|---|---|---|---|"
+  echo "| figure | launcher (median, range) | floor (median, range) | feh (median, range) | xlib (median, range) | xlib picture (median, range) | launcher/floor | launcher/feh | launcher/xlib | launcher/xlib picture |"
+  echo "|---|---|---|---|---|---|---|---|---|---|"
   row "exec → window mapped (ms)" map 1 $((RUNS * FRAME_RUNS))
   row "exec → first complete frame (ms)" frame 1 $((RUNS * FRAME_RUNS))
   row "peak resident memory (MiB)" memory 1

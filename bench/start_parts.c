@@ -6,19 +6,22 @@
  *                      surface (shared memory), showing it, the first frame put
  *   start_parts fonts  what the captions' worker loads before it draws:
  *                      SDL_ttf (with SDL2 and FreeType), fontconfig, FcInit
+ *   start_parts both   sdl's steps with fonts' beside them on a thread, as the
+ *                      launcher runs them
  *   start_parts exec PROGRAM [ARG...]
  *                      execs PROGRAM with START_NS set to the exec's time, for
  *                      the preloaded loaded_stamp */
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
 
-static double last;
+static _Thread_local double last;
 
 static double nowMs(void) {
   struct timespec now;
@@ -26,9 +29,11 @@ static double nowMs(void) {
   return (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6;
 }
 
+static _Thread_local const char* prefix = "";
+
 static void step(const char* name) {
   const double now = nowMs();
-  printf("%s %.2f\n", name, now - last);
+  printf("%s%s %.2f\n", prefix, name, now - last);
   last = now;
 }
 
@@ -81,10 +86,28 @@ static int execTimed(char** program) {
   return 127;
 }
 
+static void* fontsBeside(void* unused) {
+  (void)unused;
+  prefix = "beside_";
+  fonts();
+  return NULL;
+}
+
+/* SDL's steps with the captions' worker running beside them, as the launcher
+ * runs both; the worker's lines are prefixed "beside_". */
+static int both(void) {
+  pthread_t worker;
+  if (pthread_create(&worker, NULL, fontsBeside, NULL) != 0) return 1;
+  const int status = sdl();
+  pthread_join(worker, NULL);
+  return status;
+}
+
 int main(int argc, char** argv) {
   if (argc >= 3 && strcmp(argv[1], "exec") == 0) return execTimed(argv + 2);
   if (argc == 2 && strcmp(argv[1], "sdl") == 0) return sdl();
   if (argc == 2 && strcmp(argv[1], "fonts") == 0) return fonts();
-  fputs("usage: start_parts sdl|fonts|exec PROGRAM...\n", stderr);
+  if (argc == 2 && strcmp(argv[1], "both") == 0) return both();
+  fputs("usage: start_parts sdl|fonts|both|exec PROGRAM...\n", stderr);
   return 2;
 }

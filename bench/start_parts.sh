@@ -2,8 +2,9 @@
 # What each part of the start costs on X11, taking turns, in an X server of
 # our own: the libraries' loading (exec -> constructors) of the launcher, the
 # SDL floor and plain Xlib; SDL's own steps as the launcher makes them (its
-# D-Bus and Compose settings) and as any SDL program makes them; the captions'
-# worker's libraries and fontconfig's start. Prints the medians (ms) as a
+# D-Bus and Compose settings), as any SDL program makes them, and with the
+# captions' worker beside them as in the launcher; the captions' worker's
+# libraries and fontconfig's start. Prints the medians (ms) as a
 # Markdown table.
 #
 #   bench/start_parts.sh           RUNS=30 by default
@@ -50,18 +51,21 @@ for _ in $(seq "$RUNS"); do
   loaded xlib "$BUILD/bench/xlib_floor"
   parts sdl launcher_env "${AS_LAUNCHER[@]}"
   parts sdl stock_env
+  parts both beside "${AS_LAUNCHER[@]}"
   parts fonts fonts
 done
 
 median() { sort -n "$1" | awk '{v[NR] = $1} END {if (NR) printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; else printf "n/a"}'; }
-echo "| part (median of $RUNS, ms) | as the launcher starts SDL | as any SDL program does |"
-echo "|---|---|---|"
+echo "| part (median of $RUNS, ms) | as the launcher starts SDL | as any SDL program does | as the launcher, the captions' worker beside it |"
+echo "|---|---|---|---|"
 for program in launcher floor xlib; do
-  echo "| exec → libraries loaded: $program | $(median "$VALUES/loaded.$program") | |"
+  echo "| exec → libraries loaded: $program | $(median "$VALUES/loaded.$program") | | |"
 done
 for step in sdl_init_video create_window window_surface show_window first_update; do
-  echo "| SDL: $step | $(median "$VALUES/launcher_env.$step") | $(median "$VALUES/stock_env.$step") |"
+  echo "| SDL: $step | $(median "$VALUES/launcher_env.$step") | $(median "$VALUES/stock_env.$step") |" \
+    "$(median "$VALUES/beside.$step") |"
 done
 for step in load_sdl_ttf load_fontconfig fc_init; do
-  echo "| captions' worker: $step | $(median "$VALUES/fonts.$step") | |"
+  echo "| captions' worker: $step | $(median "$VALUES/fonts.$step") | |" \
+    "$(median "$VALUES/beside.beside_$step") |"
 done
