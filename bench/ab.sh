@@ -7,7 +7,10 @@
 # the launcher/floor ratio, this compares builds of the launcher.
 #
 #   bench/ab.sh OLD_LAUNCHER NEW_LAUNCHER...   any number of builds
-#   bench/ab.sh floor LAUNCHER                 "floor" stands for bench/floor.c
+#   bench/ab.sh floor LAUNCHER                 "floor" stands for bench/floor.c; "xlib",
+#                                              "xlib_picture" and "xlib_captions" for
+#                                              bench/xlib_floor.c, with --picture, and
+#                                              bench/xlib_captions.c
 #   RUNS=100 bench/ab.sh ...                   runs of each (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,19 +22,26 @@ RUNS=${RUNS:-60}
 . "$ROOT/bench/session.sh"
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number above 0, not '$RUNS'"
-[ $# -ge 1 ] || die "usage: bench/ab.sh LAUNCHER|floor..."
+[ $# -ge 1 ] || die "usage: bench/ab.sh LAUNCHER|floor|xlib|xlib_picture|xlib_captions..."
 scripts/setup.sh bench >&2
 WATCH=$BUILD/bench/frame_watch
 
 start_bench_xvfb 1024x768
 
-# Entry i: its program in programs[i], its name in names[i].
+# Entry i: its program in programs[i] (with arguments[i]), its name in names[i].
 programs=()
+arguments=()
 names=()
 for entry in "$@"; do
   i=${#programs[@]}
-  if [ "$entry" = floor ]; then
-    programs+=("$BUILD/bench/floor")
+  arguments+=("")
+  if [ "$entry" = floor ] || [ "$entry" = xlib_captions ]; then
+    programs+=("$BUILD/bench/$entry")
+  elif [ "$entry" = xlib ]; then
+    programs+=("$BUILD/bench/xlib_floor")
+  elif [ "$entry" = xlib_picture ]; then
+    programs+=("$BUILD/bench/xlib_floor")
+    arguments[i]=--picture
   else
     [ -x "$entry" ] || die "no program at $entry"
     make_game_folder "$(realpath "$entry")" "$WORK/game$i"
@@ -40,7 +50,8 @@ for entry in "$@"; do
   names+=("$entry")
   # Its finished window, the picture its first frame must match.
   (cd "$(dirname "${programs[i]}")" &&
-    "$WATCH" --calibrate "$WORK/reference$i.ppm" -- "${programs[i]}" >/dev/null 2>>"$WORK/watch.log") ||
+    "$WATCH" --calibrate "$WORK/reference$i.ppm" -- "${programs[i]}" ${arguments[i]:+"${arguments[i]}"} >/dev/null \
+      2>>"$WORK/watch.log") ||
     die "no picture of $entry's window: $(tail -n3 "$WORK/watch.log")"
 done
 
@@ -48,7 +59,8 @@ for run in $(seq "$RUNS"); do
   [ $((run % 10)) -eq 1 ] && note "run $run of $RUNS"
   for i in "${!programs[@]}"; do
     (cd "$(dirname "${programs[i]}")" &&
-      "$WATCH" --reference "$WORK/reference$i.ppm" -- "${programs[i]}" 2>>"$WORK/watch.log") |
+      "$WATCH" --reference "$WORK/reference$i.ppm" -- "${programs[i]}" ${arguments[i]:+"${arguments[i]}"} \
+        2>>"$WORK/watch.log") |
       awk '$1 == "frame_ms" {print $2}' >>"$WORK/frames$i"
   done
 done

@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
+# shellcheck disable=SC2034 # read by bench/session.sh
 BUILD=$ROOT/build-bench
 WIN_BUILD=$ROOT/build-windows-x64
 RUNS=${RUNS:-5}
