@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The Linux launcher runs on any desktop distribution from glibc 2.34 on
 # (Ubuntu 22.04, Debian 12, Fedora 35, RHEL 9 and later; Arch, SteamOS): it
-# names only libraries that every distribution names alike, and asks glibc
-# for nothing newer than 2.34.
-# Usage: portable_binary_test.sh LAUNCHER
+# names only libraries that every distribution names alike, asks glibc for
+# nothing newer than 2.34, and links no SDL function newer than Ubuntu
+# 22.04's SDL 2.0.20 (as this machine's SDL headers date each one).
+# Usage: portable_binary_test.sh LAUNCHER [SDL_HEADERS]
 set -euo pipefail
 LAUNCHER=$1
+SDL_HEADERS=${2:-/usr/include/SDL2}
 GLIBC_FLOOR=2.34
+SDL_FLOOR=2.0.20
 
 fail() {
   echo "FAIL: $*" >&2
@@ -38,3 +41,23 @@ for version in $versions; do
   esac
 done
 echo "PASS: $LAUNCHER asks glibc for nothing newer than $GLIBC_FLOOR ($(echo $versions | awk '{print $NF}') at most)"
+
+# Each SDL function it links, with the release its header says it came with.
+[ -f "$SDL_HEADERS/SDL.h" ] || fail "no SDL headers at $SDL_HEADERS to date its SDL functions by"
+linked=$(nm -D --undefined-only "$LAUNCHER" | awk '{print $NF}' | grep -E '^SDL_' | sort -u)
+[ -n "$linked" ] || fail "nm found no SDL functions in $LAUNCHER"
+newer=$(awk -v floor="$SDL_FLOOR" -v linked="$linked" '
+  function newer(a, b,   x, y, i) {
+    split(a, x, "."); split(b, y, ".")
+    for (i = 1; i <= 3; i++) if (x[i] + 0 != y[i] + 0) return x[i] + 0 > y[i] + 0
+    return 0
+  }
+  BEGIN { n = split(linked, names, "\n"); for (i = 1; i <= n; i++) wanted[names[i]] = 1 }
+  /available since SDL [0-9]/ { match($0, /SDL [0-9.]*[0-9]/); since = substr($0, RSTART + 4, RLENGTH - 4) }
+  /extern DECLSPEC/ && match($0, /SDL_[A-Za-z0-9_]+ *\(/) {
+    name = substr($0, RSTART, RLENGTH); sub(/ *\($/, "", name)
+    if ((name in wanted) && since != "" && newer(since, floor)) print name " (SDL " since ")"
+    since = ""
+  }' "$SDL_HEADERS"/*.h | sort -u)
+[ -z "$newer" ] || fail "$LAUNCHER links SDL functions newer than $SDL_FLOOR: $(paste -sd " " <<<"$newer")"
+echo "PASS: $LAUNCHER links no SDL function newer than $SDL_FLOOR ($(echo "$linked" | wc -l) functions)"

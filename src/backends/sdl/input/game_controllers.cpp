@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "os/posix/loaded_library.h"
+#include "backends/sdl/newer_sdl.h"
 
 namespace sdl_backend {
 namespace {
@@ -30,18 +30,6 @@ std::optional<forms::ControllerButton> buttonOf(Uint8 button) {
 bool inputDelivered(SDL_Window* window) {
   return SDL_GetKeyboardFocus() == window ||
          SDL_GetHintBoolean(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, SDL_FALSE);
-}
-
-// SDL_GameControllerPath came with SDL 2.24; the launcher also runs on older
-// ones (Ubuntu 22.04 has 2.0.20), where it is not there to be linked.
-using PathFunction = const char* (*)(SDL_GameController*);
-PathFunction gameControllerPath() {
-  static const PathFunction found = [] {
-    PathFunction path = nullptr;
-    os::LoadedLibrary("libSDL2-2.0.so.0", "SDL").find("SDL_GameControllerPath", path);
-    return path;
-  }();
-  return found;
 }
 
 // Posts an event of `type` from a watch's thread.
@@ -87,8 +75,7 @@ void GameControllers::open(int deviceIndex) {
   const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
   // Its evdev node, or its hidraw node where SDL reads the pad itself; none
   // for a virtual joystick.
-  const PathFunction path = gameControllerPath();
-  const char* node = path ? path(controller.get()) : nullptr;
+  const char* node = gameControllerPath(controller.get());
   Open& opened = open_[id] = Open{std::move(controller), {}, {}};
   if (node && inputWatch_ && inputWatch_->add(node)) opened.node = node;
 }

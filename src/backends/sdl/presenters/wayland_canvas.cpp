@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "backends/sdl/newer_sdl.h"
 #include "forms/failure.h"
 
 namespace sdl_backend {
@@ -83,7 +84,7 @@ WaylandCanvas::~WaylandCanvas() {
 }
 
 void WaylandCanvas::pixelSize(int& w, int& h) const {
-  SDL_GetWindowSizeInPixels(window_, &w, &h);
+  windowSizeInPixels(window_, &w, &h);
 }
 
 bool WaylandCanvas::holdsCurrentSize() const {

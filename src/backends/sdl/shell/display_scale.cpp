@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "backends/sdl/newer_sdl.h"
 #include "forms/geometry.h"
 
 namespace sdl_backend {
@@ -32,7 +33,7 @@ double x11Scale(const SDL_SysWMinfo& info) {
 DisplayScale waylandScale(SDL_Window* window) {
   int w = 0, h = 0, pixelW = 0, pixelH = 0;
   SDL_GetWindowSize(window, &w, &h);
-  SDL_GetWindowSizeInPixels(window, &pixelW, &pixelH);
+  windowSizeInPixels(window, &pixelW, &pixelH);
   if (w <= 0 || pixelW <= 0) return {};
   return {1.0, double(pixelW) / w};
 }

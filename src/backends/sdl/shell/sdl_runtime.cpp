@@ -5,6 +5,7 @@
 
 #include "backends/sdl/audio/mixer_music_device.h"
 #include "backends/sdl/boxes/x11_box_parent.h"
+#include "backends/sdl/newer_sdl.h"
 #include "backends/sdl/shell/display_scale.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
@@ -232,7 +233,7 @@ void SdlRuntime::drawFrame(SDL_Surface* target) {
 double SdlRuntime::pixelsPerUnit() const {
   int w = 0, pixelW = 0;
   SDL_GetWindowSize(window_.get(), &w, nullptr);
-  SDL_GetWindowSizeInPixels(window_.get(), &pixelW, nullptr);
+  windowSizeInPixels(window_.get(), &pixelW, nullptr);
   return w > 0 && pixelW > 0 ? double(pixelW) / w : 1.0;
 }
 
