@@ -8,9 +8,10 @@
 #
 #   bench/ab.sh OLD_LAUNCHER NEW_LAUNCHER...   any number of builds
 #   bench/ab.sh floor LAUNCHER                 "floor" stands for bench/floor.c; "xlib",
-#                                              "xlib_picture" and "xlib_captions" for
-#                                              bench/xlib_floor.c, with --picture, and
-#                                              bench/xlib_captions.c
+#                                              "xlib_picture", "xlib_captions" and
+#                                              "xlib_captions_sdl_ttf" for bench/xlib_floor.c,
+#                                              with --picture, and bench/xlib_captions.c,
+#                                              with --sdl-ttf
 #   RUNS=100 bench/ab.sh ...                   runs of each (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +23,7 @@ RUNS=${RUNS:-60}
 . "$ROOT/bench/session.sh"
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number above 0, not '$RUNS'"
-[ $# -ge 1 ] || die "usage: bench/ab.sh LAUNCHER|floor|xlib|xlib_picture|xlib_captions..."
+[ $# -ge 1 ] || die "usage: bench/ab.sh LAUNCHER|floor|xlib|xlib_picture|xlib_captions|xlib_captions_sdl_ttf..."
 scripts/setup.sh bench >&2
 WATCH=$BUILD/bench/frame_watch
 
@@ -42,6 +43,9 @@ for entry in "$@"; do
   elif [ "$entry" = xlib_picture ]; then
     programs+=("$BUILD/bench/xlib_floor")
     arguments[i]=--picture
+  elif [ "$entry" = xlib_captions_sdl_ttf ]; then
+    programs+=("$BUILD/bench/xlib_captions")
+    arguments[i]=--sdl-ttf
   else
     [ -x "$entry" ] || die "no program at $entry"
     make_game_folder "$(realpath "$entry")" "$WORK/game$i"

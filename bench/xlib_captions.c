@@ -3,7 +3,10 @@
  * finds, drawn by FreeType. As the launcher does, a worker thread loads the
  * text libraries itself (dlopen) and draws while the main thread connects and
  * makes the window; the window maps once the picture is whole, and the
- * picture is put on every expose. Ends on SIGTERM with status 0. */
+ * picture is put on every expose. Ends on SIGTERM with status 0.
+ *
+ * With --sdl-ttf the captions are drawn by SDL_ttf (the launcher's text
+ * library), which brings SDL 2 and its libraries onto the worker's path. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,9 +21,23 @@
 #include <string.h>
 #include <unistd.h>
 #include FT_FREETYPE_H
+#include <SDL_ttf.h>
 
 enum { kWidth = 800, kHeight = 598 };
 static uint32_t* pixels;
+
+static const char* captions[] = {"Play Game", "Configure Game", "Update Game", "Exit"};
+static int bySdlTtf;
+
+/* Blends coverage `a` of white onto a pixel. */
+static void blendPixel(uint32_t* p, unsigned a) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const unsigned channel = (*p >> shift) & 0xff;
+    out |= ((channel * (255 - a) + 255 * a) / 255) << shift;
+  }
+  *p = out;
+}
 
 /* Blends a glyph's coverage onto the picture in white. */
 static void blend(const FT_GlyphSlot glyph, int x, int baseline) {
@@ -29,14 +46,8 @@ static void blend(const FT_GlyphSlot glyph, int x, int baseline) {
       const int px = x + glyph->bitmap_left + (int)column;
       const int py = baseline - glyph->bitmap_top + (int)row;
       if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) continue;
-      const unsigned a = glyph->bitmap.buffer[row * glyph->bitmap.pitch + column];
-      uint32_t* p = &pixels[py * kWidth + px];
-      uint32_t out = 0;
-      for (int shift = 0; shift < 24; shift += 8) {
-        const unsigned channel = (*p >> shift) & 0xff;
-        out |= ((channel * (255 - a) + 255 * a) / 255) << shift;
-      }
-      *p = out;
+      blendPixel(&pixels[py * kWidth + px],
+                 glyph->bitmap.buffer[row * glyph->bitmap.pitch + column]);
     }
   }
 }
@@ -46,6 +57,31 @@ static void blend(const FT_GlyphSlot glyph, int x, int baseline) {
   __typeof__(&name) p_##name;                 \
   *(void**)&p_##name = dlsym(library, #name); \
   if (!p_##name) return NULL
+
+/* The captions through SDL_ttf instead, which brings SDL 2 with it. */
+static void* captionsBySdlTtf(const char* file) {
+  void* ttf = dlopen("libSDL2_ttf-2.0.so.0", RTLD_NOW);
+  if (!ttf) return NULL;
+  LOAD(ttf, TTF_Init);
+  LOAD(ttf, TTF_OpenFontDPI);
+  LOAD(ttf, TTF_RenderUTF8_Blended);
+  if (p_TTF_Init() != 0) return NULL;
+  TTF_Font* font = p_TTF_OpenFontDPI(file, 12, 96, 96);
+  if (!font) return NULL;
+  for (int c = 0; c < 4; ++c) {
+    SDL_Color white = {255, 255, 255, 255};
+    SDL_Surface* text = p_TTF_RenderUTF8_Blended(font, captions[c], white);
+    if (!text) return NULL;
+    for (int y = 0; y < text->h; ++y) {
+      for (int x = 0; x < text->w; ++x) {
+        const uint32_t t = ((uint32_t*)((char*)text->pixels + y * text->pitch))[x];
+        const unsigned a = t >> 24;
+        blendPixel(&pixels[(400 + c * 30 + y) * kWidth + 64 + x], a);
+      }
+    }
+  }
+  return pixels;
+}
 
 static void* fonts(void* unused) {
   (void)unused;
@@ -70,12 +106,12 @@ static void* fonts(void* unused) {
   FcPattern* match = p_FcFontMatch(NULL, pattern, &result);
   FcChar8* file = NULL;
   if (!match || p_FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return NULL;
+  if (bySdlTtf) return captionsBySdlTtf((const char*)file);
   FT_Library library;
   FT_Face face;
   if (p_FT_Init_FreeType(&library) || p_FT_New_Face(library, (const char*)file, 0, &face))
     return NULL;
   p_FT_Set_Char_Size(face, 0, 12 * 64, 96, 96);
-  static const char* captions[] = {"Play Game", "Configure Game", "Update Game", "Exit"};
   for (int c = 0; c < 4; ++c) {
     int x = 64, baseline = 420 + c * 30;
     for (const char* ch = captions[c]; *ch; ++ch) {
@@ -92,7 +128,8 @@ static void onTerm(int signal) {
   _exit(0);
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+  bySdlTtf = argc == 2 && strcmp(argv[1], "--sdl-ttf") == 0;
   signal(SIGTERM, onTerm);
   pixels = malloc((size_t)kWidth * kHeight * sizeof *pixels);
   if (!pixels) return 1;
