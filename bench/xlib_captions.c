@@ -7,7 +7,6 @@
  *
  * With --sdl-ttf the captions are drawn by SDL_ttf (the launcher's text
  * library), which brings SDL 2 and its libraries onto the worker's path. */
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
@@ -23,7 +22,8 @@
 #include FT_FREETYPE_H
 #include <SDL_ttf.h>
 
-enum { kWidth = 800, kHeight = 598 };
+#include "xlib_window.h"
+
 static uint32_t* pixels;
 
 static const char* captions[] = {"Play Game", "Configure Game", "Update Game", "Exit"};
@@ -145,19 +145,7 @@ int main(int argc, char** argv) {
   Display* display = XOpenDisplay(NULL);
   if (!display) return 1;
   const int screen = DefaultScreen(display);
-  XSetWindowAttributes attributes = {0};
-  attributes.event_mask = ExposureMask;
-  const Window window =
-      XCreateWindow(display, RootWindow(display, screen), 0, 0, kWidth, kHeight, 0, CopyFromParent,
-                    InputOutput, CopyFromParent, CWEventMask, &attributes);
-  XStoreName(display, window, "xlib_captions");
-  const long pid = getpid();
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                  PropModeReplace, (const unsigned char*)&pid, 1);
-  const long hints[5] = {2, 0, 0, 0, 0};
-  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(display, window, motif, motif, 32, PropModeReplace, (const unsigned char*)hints,
-                  5);
+  const Window window = makeWindow(display, "xlib_captions");
   const GC gc = XCreateGC(display, window, 0, NULL);
   void* done = NULL;
   pthread_join(worker, &done);

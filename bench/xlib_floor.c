@@ -9,7 +9,6 @@
  * picture of the window's size drawn in the program's own memory before the
  * window maps, and put on every expose (XPutImage). That is the least any
  * program pays to show pixels it drew itself. */
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -19,7 +18,7 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { kWidth = 800, kHeight = 598 };
+#include "xlib_window.h"
 
 static void onTerm(int signal) {
   (void)signal;
@@ -35,21 +34,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int screen = DefaultScreen(display);
-  const Window root = RootWindow(display, screen);
-  XSetWindowAttributes attributes = {0};
-  attributes.event_mask = ExposureMask;
-  const Window window = XCreateWindow(display, root, 0, 0, kWidth, kHeight, 0, CopyFromParent,
-                                      InputOutput, CopyFromParent, CWEventMask, &attributes);
-  XStoreName(display, window, "xlib_floor");
-  /* Whose window it is, as SDL says too: the bench ends that process. */
-  const long pid = getpid();
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                  PropModeReplace, (const unsigned char*)&pid, 1);
-  /* Motif's hints, flags MWM_HINTS_DECORATIONS, decorations none. */
-  const long hints[5] = {2, 0, 0, 0, 0};
-  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(display, window, motif, motif, 32, PropModeReplace, (const unsigned char*)hints,
-                  5);
+  const Window window = makeWindow(display, "xlib_floor");
   /* Not black: an unpainted window is black, and would pass for finished. */
   const GC gc = XCreateGC(display, window, 0, NULL);
   XSetForeground(display, gc, 0x305070);
