@@ -26,6 +26,16 @@ class RecordingForm : public forms::FormEvents {
   std::vector<forms::ControlId> clicks;
 };
 
+// SDL's virtual joystick, described as a game controller: its device index.
+int attachVirtualPad() {
+  SDL_VirtualJoystickDesc pad{};
+  pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+  pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  return SDL_JoystickAttachVirtualEx(&pad);
+}
+
 enum class Input { Up, Down, A, B, Start, StickDown, StickUp, StickCentre };
 
 class ControllerTest : public ::testing::Test {
@@ -48,12 +58,7 @@ class ControllerTest : public ::testing::Test {
   }
 
   void plugIn() {
-    SDL_VirtualJoystickDesc pad{};
-    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    const int index = SDL_JoystickAttachVirtualEx(&pad);
+    const int index = attachVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     joystick_ = SDL_JoystickOpen(index);
     ASSERT_NE(joystick_, nullptr) << SDL_GetError();
@@ -161,12 +166,7 @@ TEST(GameControllers, APadWithNoDeviceNodeIsAskedOnTheTimer) {
   setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
   sdl_backend::GameControllers controllers;
   controllers.start();
-  SDL_VirtualJoystickDesc pad{};
-  pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-  pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  const int index = SDL_JoystickAttachVirtualEx(&pad);
+  const int index = attachVirtualPad();
   ASSERT_GE(index, 0) << SDL_GetError();
   controllers.poll();
   SDL_Event event;

@@ -20,14 +20,17 @@ DirectoryWatch::DirectoryWatch(const char* directory, std::function<void()> chan
   inotify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   stop_ = eventfd(0, EFD_CLOEXEC);
   if (inotify_ < 0 || stop_ < 0) return;
-  inDirectory_ = inotify_add_watch(inotify_, directory_.c_str(), kEntryChanges) >= 0;
-  if (!inDirectory_) {
+  if (!watchDirectory()) {
     const std::string parent = std::filesystem::path(directory_).parent_path();
     if (parent.empty() || inotify_add_watch(inotify_, parent.c_str(), kEntryChanges) < 0) return;
-    // Made between the two tries: its entries are watched after all.
-    inDirectory_ = inotify_add_watch(inotify_, directory_.c_str(), kEntryChanges) >= 0;
+    watchDirectory();  // made between the two tries
   }
   thread_ = std::thread([this, changed = std::move(changed)] { watch(changed); });
+}
+
+bool DirectoryWatch::watchDirectory() {
+  inDirectory_ = inotify_add_watch(inotify_, directory_.c_str(), kEntryChanges) >= 0;
+  return inDirectory_;
 }
 
 DirectoryWatch::~DirectoryWatch() {
@@ -50,9 +53,7 @@ void DirectoryWatch::watch(const std::function<void()>& changed) {
     alignas(inotify_event) char events[4096];
     while (read(inotify_, events, sizeof(events)) > 0) {
     }
-    if (!inDirectory_) {
-      inDirectory_ = inotify_add_watch(inotify_, directory_.c_str(), kEntryChanges) >= 0;
-    }
+    if (!inDirectory_) watchDirectory();
     changed();
   }
 }

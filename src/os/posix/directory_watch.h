@@ -26,6 +26,8 @@ class DirectoryWatch {
 
  private:
   void watch(const std::function<void()>& changed);
+  // Adds the directory's own entries to the watch, if it is there now.
+  bool watchDirectory();
 
   std::string directory_;
   bool inDirectory_ = false;  // its own entries are watched, not only its parent's
