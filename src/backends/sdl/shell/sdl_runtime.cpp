@@ -7,6 +7,7 @@
 #include "backends/sdl/boxes/x11_box_parent.h"
 #include "backends/sdl/newer_sdl.h"
 #include "backends/sdl/shell/display_scale.h"
+#include "backends/sdl/shell/sdl_window_input.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
 #include "forms/key_input.h"
@@ -48,7 +49,10 @@ std::optional<forms::NavigationKey> navigationKeyOf(SDL_Keycode key) {
 SdlRuntime::SdlRuntime(const forms::FormDesign& design)
     : design_(design),
       renderer_(std::make_unique<FormRenderer>(design, 1.0)),
-      host_(design, *this) {}
+      xlib_(XlibWindow::open()),
+      host_(design, *this) {
+  if (!xlib_) video_.emplace();
+}
 
 SdlRuntime::~SdlRuntime() = default;
 
@@ -62,6 +66,11 @@ void SdlRuntime::run(forms::FormEvents& form) {
 }
 
 void SdlRuntime::start(forms::FormEvents& form) {
+  if (xlib_) {
+    startOnXlib();
+    host_.start(form);
+    return;
+  }
   const std::string title(design_.title);
   window_.reset(SDL_CreateWindow(
       title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -69,18 +78,87 @@ void SdlRuntime::start(forms::FormEvents& form) {
       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | presenterWindowFlags()));
   if (!window_) throw forms::Failure(std::string("cannot create the window: ") + SDL_GetError());
   rescale();
-  if (!design_.icon.empty()) {
-    SurfacePtr icon(
-        SDL_LoadBMP_RW(SDL_RWFromConstMem(design_.icon.data(), int(design_.icon.size())), 1));
-    if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
-  }
+  setIcon();
   presenter_ = makePresenter(window_.get());
   host_.start(form);
 }
 
+void SdlRuntime::setIcon() {
+  if (design_.icon.empty()) return;
+  SurfacePtr icon(
+      SDL_LoadBMP_RW(SDL_RWFromConstMem(design_.icon.data(), int(design_.icon.size())), 1));
+  if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
+}
+
+// The window's size and place come from the desktop's scale and the primary
+// monitor, as SDL's own would.
+void SdlRuntime::startOnXlib() {
+  const double dpiScale = forms::scaleForDpi(xlib_->xftDpi().value_or(forms::kDesignDpi));
+  DisplayScale scale{dpiScale, dpiScale};
+  if (scale.window > 1.0) {
+    const XlibWindow::Area usable = xlib_->usableArea();
+    scale = fitted(scale, usable.w, usable.h);
+  }
+  applyScale(scale);
+  xlib_->create(design_.title, forms::toPixels(design_.clientWidth, scale.window),
+                forms::toPixels(design_.clientHeight, scale.window));
+}
+
 void SdlRuntime::showWindow() {
-  presenter_->map({[this] { present(); }, [this] { awaitFirstExpose(); }});
+  if (xlib_) {
+    showOnXlib();
+  } else {
+    presenter_->map({[this] { present(); }, [this] { awaitFirstExpose(); }});
+  }
   controllers_.start();
+}
+
+void SdlRuntime::showOnXlib() {
+  xlib_->show([this](const PixelView& target) { drawFrame(target, target.w, target.h, 1.0); },
+              std::chrono::milliseconds(kFirstFrameWaitMs));
+  takeOverXlibWindow();
+}
+
+// SDL, loaded only now, takes the window with its first frame on the screen:
+// its events, its pixels from now on, and the input that came meanwhile.
+void SdlRuntime::takeOverXlibWindow() {
+  const std::vector<XlibWindow::Input> early = xlib_->stopInput();
+  video_.emplace();
+  if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
+    throw forms::Failure(std::string("SDL chose the ") + SDL_GetCurrentVideoDriver() +
+                         " video driver for an X11 window");
+  }
+  window_.reset(SDL_CreateWindowFrom(reinterpret_cast<const void*>(xlib_->id())));
+  if (!window_) throw forms::Failure(std::string("SDL cannot take the window: ") + SDL_GetError());
+  takeWindowInput(window_.get());
+  setIcon();
+  presenter_ = makePresenter(window_.get());
+  xlib_->watchCloseRequests([] {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  // SDL's own pixels, at whatever size the window manager has given meanwhile.
+  dirty_ = true;
+  present();
+  for (const XlibWindow::Input& input : early) {
+    if (host_.ended()) break;
+    switch (input.kind) {
+      case XlibWindow::Input::Kind::Press:
+        host_.press(input.x, input.y);
+        break;
+      case XlibWindow::Input::Kind::Release:
+        host_.release(input.x, input.y);
+        break;
+      case XlibWindow::Input::Kind::Key:
+        if (!input.key) break;
+        if (const auto navigation = forms::navigationForKey(*input.key, input.shift, false)) {
+          host_.navigate(*navigation);
+        }
+        break;
+    }
+  }
+  if (dirty_ && !host_.ended()) present();
 }
 
 // Until the display first asks the window to draw, nothing else (the theme's
@@ -98,27 +176,38 @@ void SdlRuntime::awaitFirstExpose() {
   }
 }
 
+DisplayScale SdlRuntime::fitted(DisplayScale scale, int w, int h) const {
+  const double fit = forms::scaleToFit(scale.window, design_, w, h);
+  scale.drawing *= fit / scale.window;
+  scale.window = fit;
+  return scale;
+}
+
+// The window's size in its units, and the renderer's for the pixels drawn;
+// true where the window's size changed.
+void SdlRuntime::applyScale(const DisplayScale& scale) {
+  if (scale.window != host_.windowScale()) host_.setWindowScale(scale.window);
+  if (scale.drawing != renderer_->scale()) {
+    renderer_ = std::make_unique<FormRenderer>(design_, scale.drawing);
+    dirty_ = true;
+  }
+}
+
 // Takes the display's scale: the window's size, and the renderer's for the pixels drawn.
 void SdlRuntime::rescale() {
   DisplayScale scale = displayScale(window_.get());
   SDL_Rect usable{};
   if (scale.window > 1.0 &&
       SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_.get()), &usable) == 0) {
-    const double fitted = forms::scaleToFit(scale.window, design_, usable.w, usable.h);
-    scale.drawing *= fitted / scale.window;
-    scale.window = fitted;
+    scale = fitted(scale, usable.w, usable.h);
   }
   if (scale.window != host_.windowScale()) {
-    host_.setWindowScale(scale.window);
     SDL_SetWindowSize(window_.get(), forms::toPixels(design_.clientWidth, scale.window),
                       forms::toPixels(design_.clientHeight, scale.window));
     // Placed anew for its new size: SDL centres a window created at no position.
     SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  if (scale.drawing != renderer_->scale()) {
-    renderer_ = std::make_unique<FormRenderer>(design_, scale.drawing);
-    dirty_ = true;
-  }
+  applyScale(scale);
 }
 
 void SdlRuntime::runEventLoop() {
@@ -220,14 +309,23 @@ void SdlRuntime::present() {
 void SdlRuntime::drawFrame(SDL_Surface* target) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
+  drawFrame(
+      PixelView{static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch},
+      w, h, pixelsPerUnit());
+}
+
+void SdlRuntime::drawFrame(const PixelView& pixels, int w, int h, double perUnit) {
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels, pixels.w, pixels.h, 32,
+                                                        pixels.pitch, SDL_PIXELFORMAT_RGB888));
+  SDL_Surface* target = surface.get();
   host_.setWindowSize(w, h);
-  const double perUnit = pixelsPerUnit();
   const forms::DrawPlan plan = host_.plan(perUnit);
   if (plan.scale != renderer_->scale()) {
     renderer_ = std::make_unique<FormRenderer>(design_, plan.scale);
   }
   renderer_->draw(target, plan);
   if (panel_) panel_->draw(target, host_.windowScale() * perUnit);
+  (void)target;
 }
 
 double SdlRuntime::pixelsPerUnit() const {

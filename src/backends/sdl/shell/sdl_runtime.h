@@ -12,7 +12,9 @@
 #include "backends/sdl/presenters/presenter.h"
 #include "backends/sdl/raster/form_renderer.h"
 #include "backends/sdl/sdl_handles.h"
+#include "backends/sdl/shell/display_scale.h"
 #include "backends/sdl/shell/sdl_video.h"
+#include "backends/sdl/shell/xlib_window.h"
 #include "forms/backend.h"
 #include "forms/form_design.h"
 #include "forms/form_host.h"
@@ -60,11 +62,21 @@ class SdlRuntime : private forms::Backend {
   void waitEvent(SDL_Event& event);
   void present();
   void drawFrame(SDL_Surface* target);
+  // Draws the frame for a window of w × h units, `perUnit` pixels to each.
+  void drawFrame(const PixelView& target, int w, int h, double perUnit);
+  // X11 without SDL until the first frame is shown (see XlibWindow).
+  void startOnXlib();
+  void showOnXlib();
+  void takeOverXlibWindow();
+  void setIcon();
+  void applyScale(const DisplayScale& scale);
   // Pixels to each of the window's units (more than 1 on a scaled Wayland output).
   double pixelsPerUnit() const;
   void systemBox(std::string_view prompt, std::string_view title);
   void panelBox(std::string_view prompt, std::string_view title);
   void rescale();
+  // `scale` made small enough for the window to fit an area of w × h.
+  DisplayScale fitted(DisplayScale scale, int w, int h) const;
   void onButton(const SDL_MouseButtonEvent& button);
   void onKey(const SDL_KeyboardEvent& key);
   void awaitFirstExpose();
@@ -74,7 +86,10 @@ class SdlRuntime : private forms::Backend {
   // Before the video subsystem, so that pictures and fonts are prepared while
   // SDL connects to the display.
   std::unique_ptr<FormRenderer> renderer_;
-  SdlVideo video_;
+  // The window until SDL takes it over, on X11; null elsewhere.
+  std::unique_ptr<XlibWindow> xlib_;
+  // Up from the start, but on X11 only once the first frame is shown.
+  std::optional<SdlVideo> video_;
   WindowPtr window_;
   std::unique_ptr<Presenter> presenter_;
   GameControllers controllers_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "backends/sdl/sdl_library.h"
 #include "forms/failure.h"
 #include "os/posix/missing_library.h"
 
@@ -58,7 +59,9 @@ DisplayNamed::DisplayNamed() {
 void reportFailure(const std::exception& failure) {
   std::cerr << "launcher: " << failure.what() << '\n';
   // Started from a menu or a file manager, a player sees no standard error.
-  if (const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure)) {
+  // Without SDL itself there is no box to show it in.
+  const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure);
+  if (missing && sdlLoaded()) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, missing->title().c_str(),
                              missing->advice().c_str(), nullptr);
   }

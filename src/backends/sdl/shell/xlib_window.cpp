@@ -1,0 +1,353 @@
+#include "backends/sdl/shell/xlib_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "backends/sdl/shell/display_scale.h"
+
+namespace sdl_backend {
+namespace {
+
+// What SDL would choose by itself: X11 unless Wayland is named or another
+// driver asked for.
+bool sdlWouldChooseX11() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && std::string_view(driver) != "x11") return false;
+  if (!driver && std::getenv("WAYLAND_DISPLAY")) return false;
+  return std::getenv("DISPLAY") != nullptr;
+}
+
+constexpr long kInputMask = ButtonPressMask | ButtonReleaseMask | KeyPressMask;
+
+// A window manager reads these five longs; only "decorations: none" is set.
+struct MotifHints {
+  unsigned long flags, functions, decorations;
+  long inputMode;
+  unsigned long status;
+};
+constexpr unsigned long kMotifDecorations = 1UL << 1;
+
+std::optional<forms::NavigationKey> navigationKeyOf(KeySym key) {
+  using forms::NavigationKey;
+  switch (key) {
+    case XK_Down:
+      return NavigationKey::Down;
+    case XK_Up:
+      return NavigationKey::Up;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+      return NavigationKey::Tab;
+    case XK_Return:
+    case XK_KP_Enter:
+      return NavigationKey::Return;
+    case XK_space:
+      return NavigationKey::Space;
+    case XK_Escape:
+      return NavigationKey::Escape;
+    default:
+      return std::nullopt;
+  }
+}
+
+Visual* asVisual(void* visual) {
+  return static_cast<Visual*>(visual);
+}
+
+}  // namespace
+
+std::unique_ptr<XlibWindow> XlibWindow::open() {
+  if (!sdlWouldChooseX11()) return nullptr;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return nullptr;
+  std::unique_ptr<XlibWindow> window(new XlibWindow(display));
+  if (!window->visual_) return nullptr;
+  return window;
+}
+
+XlibWindow::XlibWindow(Display* display)
+    : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, screen_)) {
+  XVisualInfo info{};
+  if (XMatchVisualInfo(display_, screen_, 24, TrueColor, &info) && info.red_mask == 0xff0000 &&
+      info.green_mask == 0xff00 && info.blue_mask == 0xff) {
+    visual_ = info.visual;
+  }
+  monitor_ = {0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+  // SDL's first display is the primary monitor.
+  int eventBase = 0, errorBase = 0, count = 0;
+  if (XRRQueryExtension(display_, &eventBase, &errorBase)) {
+    if (XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count)) {
+      for (int i = 0; i < count; ++i) {
+        if (monitors[i].primary || i == 0) {
+          monitor_ = {monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+        }
+        if (monitors[i].primary) break;
+      }
+      XRRFreeMonitors(monitors);
+    }
+  }
+}
+
+XlibWindow::~XlibWindow() {
+  if (watcher_.joinable()) {
+    const char stop = 0;
+    [[maybe_unused]] const auto written = ::write(stopPipe_[1], &stop, 1);
+    watcher_.join();
+  }
+  for (int fd : stopPipe_) {
+    if (fd >= 0) ::close(fd);
+  }
+  if (colormap_) XFreeColormap(display_, colormap_);
+  XCloseDisplay(display_);
+}
+
+std::optional<double> XlibWindow::xftDpi() const {
+  // Fetched by XOpenDisplay: no request to the server.
+  return sdl_backend::xftDpi(XResourceManagerString(display_));
+}
+
+// As SDL reckons a display's usable bounds: the monitor within the first
+// desktop's work area.
+XlibWindow::Area XlibWindow::usableArea() const {
+  Area usable = monitor_;
+  const Atom workArea = XInternAtom(display_, "_NET_WORKAREA", True);
+  if (workArea == None) return usable;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, root_, workArea, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &items, &left, &data) == Success &&
+      data && format == 32 && items >= 4) {
+    const auto* area = reinterpret_cast<const long*>(data);
+    const int x0 = std::max<int>(usable.x, int(area[0]));
+    const int y0 = std::max<int>(usable.y, int(area[1]));
+    const int x1 = std::min<int>(usable.x + usable.w, int(area[0] + area[2]));
+    const int y1 = std::min<int>(usable.y + usable.h, int(area[1] + area[3]));
+    if (x1 > x0 && y1 > y0) usable = {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (data) XFree(data);
+  return usable;
+}
+
+void XlibWindow::create(std::string_view title, int w, int h) {
+  XSetWindowAttributes attributes{};
+  unsigned long mask = CWBackPixmap | CWBorderPixel | CWEventMask;
+  // No background: nothing is drawn before the first frame.
+  attributes.background_pixmap = None;
+  attributes.border_pixel = 0;
+  attributes.event_mask = ExposureMask | StructureNotifyMask | kInputMask;
+  if (asVisual(visual_) != DefaultVisual(display_, screen_)) {
+    colormap_ = XCreateColormap(display_, root_, asVisual(visual_), AllocNone);
+    attributes.colormap = colormap_;
+    mask |= CWColormap;
+  }
+  const int x = monitor_.x + (monitor_.w - w) / 2, y = monitor_.y + (monitor_.h - h) / 2;
+  window_ = XCreateWindow(display_, root_, x, y, unsigned(w), unsigned(h), 0, 24, InputOutput,
+                          asVisual(visual_), mask, &attributes);
+  setProperties(title, x, y, w, h);
+}
+
+void XlibWindow::setProperties(std::string_view title, int x, int y, int w, int h) {
+  const std::string name(title);
+  XTextProperty textName{};
+  char* names[] = {const_cast<char*>(name.c_str())};
+  XStringListToTextProperty(names, 1, &textName);
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = PMinSize | PMaxSize | USPosition;
+  size->x = x;
+  size->y = y;
+  size->min_width = size->max_width = w;
+  size->min_height = size->max_height = h;
+  XWMHints* wm = XAllocWMHints();
+  wm->flags = InputHint | StateHint;
+  wm->input = True;
+  wm->initial_state = NormalState;
+  XClassHint* classHint = XAllocClassHint();
+  std::string program = "launcher";
+  if (const char* exe = program_invocation_short_name; exe && *exe) program = exe;
+  classHint->res_name = classHint->res_class = program.data();
+  XSetWMProperties(display_, window_, &textName, nullptr, nullptr, 0, size, wm, classHint);
+  XFree(size);
+  XFree(wm);
+  XFree(classHint);
+  XFree(textName.value);
+
+  const char* atomNames[] = {
+      "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING",        "_NET_WM_NAME",
+      "UTF8_STRING",  "_NET_WM_PID",      "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"};
+  Atom atoms[std::size(atomNames)] = {};
+  XInternAtoms(display_, const_cast<char**>(atomNames), int(std::size(atomNames)), False, atoms);
+  wmProtocols_ = atoms[0];
+  wmDeleteWindow_ = atoms[1];
+  netWmPing_ = atoms[2];
+  Atom protocols[] = {wmDeleteWindow_, netWmPing_};
+  XSetWMProtocols(display_, window_, protocols, 2);
+  XChangeProperty(display_, window_, atoms[3], atoms[4], 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(name.data()), int(name.size()));
+  const long pid = ::getpid();
+  XChangeProperty(display_, window_, atoms[5], XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XChangeProperty(display_, window_, atoms[6], XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&atoms[7]), 1);
+  // No decorations, as a window manager that reads Motif's hints (they all
+  // do) takes them; where no window manager ever made the atom, none reads
+  // them, and a transient window gets no frame from the simpler ones.
+  const Atom motif = XInternAtom(display_, "_MOTIF_WM_HINTS", True);
+  if (motif != None) {
+    const MotifHints hints{kMotifDecorations, 0, 0, 0, 0};
+    XChangeProperty(display_, window_, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&hints), 5);
+  } else {
+    XSetTransientForHint(display_, window_, root_);
+  }
+}
+
+void XlibWindow::show(const std::function<void(const PixelView&)>& draw,
+                      std::chrono::milliseconds wait) {
+  using Clock = std::chrono::steady_clock;
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window_, &attributes);
+  int w = attributes.width, h = attributes.height;
+  XMapWindow(display_, window_);
+  XFlush(display_);
+  const auto deadline = Clock::now() + wait;
+  bool exposed = false;
+  while (!exposed) {
+    while (!exposed && XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.xany.window != window_) continue;
+      if (event.type == Expose && event.xexpose.count == 0) exposed = true;
+      if (event.type == ConfigureNotify) {
+        w = event.xconfigure.width;
+        h = event.xconfigure.height;
+      }
+      noteInput(event);
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (exposed || left.count() <= 0) break;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    ::poll(&connection, 1, int(left.count()) + 1);
+  }
+  put(draw, w, h);
+  // The first key reaches the window even where no window manager hands out
+  // the keyboard. Only a viewable window can take it.
+  if (exposed) XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+  XFlush(display_);
+}
+
+void XlibWindow::put(const std::function<void(const PixelView&)>& draw, int w, int h) {
+  std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
+  draw(PixelView{pixels.data(), w, h, w * 4});
+  XImage image{};
+  image.width = w;
+  image.height = h;
+  image.format = ZPixmap;
+  image.data = reinterpret_cast<char*>(pixels.data());
+  const std::uint32_t one = 1;
+  image.byte_order = *reinterpret_cast<const unsigned char*>(&one) ? LSBFirst : MSBFirst;
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = image.byte_order;
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = w * 4;
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xff0000;
+  image.green_mask = 0xff00;
+  image.blue_mask = 0xff;
+  XInitImage(&image);
+  const GC gc = XCreateGC(display_, window_, 0, nullptr);
+  XPutImage(display_, window_, gc, &image, 0, 0, 0, 0, unsigned(w), unsigned(h));
+  XFreeGC(display_, gc);
+  // The pixels are copied into the request before XPutImage returns.
+  shownW_ = w;
+  shownH_ = h;
+}
+
+void XlibWindow::noteInput(const XEvent& event) {
+  switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+      if (event.xbutton.button == Button1) {
+        input_.push_back({event.type == ButtonPress ? Input::Kind::Press : Input::Kind::Release,
+                          event.xbutton.x, event.xbutton.y, std::nullopt, false});
+      }
+      break;
+    case KeyPress: {
+      XKeyEvent key = event.xkey;
+      input_.push_back({Input::Kind::Key, 0, 0, navigationKeyOf(XLookupKeysym(&key, 0)),
+                        (event.xkey.state & ShiftMask) != 0});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+std::vector<XlibWindow::Input> XlibWindow::stopInput() {
+  XSelectInput(display_, window_, NoEventMask);
+  // Whatever came before the server stopped sending it is read now.
+  XSync(display_, False);
+  while (XPending(display_)) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.xany.window != window_) continue;
+    noteInput(event);
+    if (event.type == ClientMessage) {
+      // Watched from now on: put back for the watcher.
+      XPutBackEvent(display_, &event);
+      break;
+    }
+  }
+  return std::move(input_);
+}
+
+void XlibWindow::watchCloseRequests(std::function<void()> onClose) {
+  onClose_ = std::move(onClose);
+  if (::pipe(stopPipe_) != 0) return;
+  watcher_ = std::thread([this] { watch(); });
+}
+
+void XlibWindow::watch() {
+  for (;;) {
+    while (XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type != ClientMessage || event.xclient.message_type != wmProtocols_) continue;
+      const auto protocol = Atom(event.xclient.data.l[0]);
+      if (protocol == wmDeleteWindow_) {
+        onClose_();
+      } else if (protocol == netWmPing_) {
+        event.xclient.window = root_;
+        XSendEvent(display_, root_, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                   &event);
+        XFlush(display_);
+      }
+    }
+    pollfd watched[] = {{ConnectionNumber(display_), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+    if (::poll(watched, 2, -1) < 0) continue;
+    if (watched[1].revents) return;
+    // A display gone is SDL's to tell: Xlib here would end the process from
+    // this thread.
+    char byte = 0;
+    if (watched[0].revents & (POLLHUP | POLLERR)) return;
+    if ((watched[0].revents & POLLIN) &&
+        ::recv(ConnectionNumber(display_), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+      return;
+    }
+  }
+}
+
+}  // namespace sdl_backend

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "backends/sdl/raster/pixels.h"
+#include "forms/key_input.h"
+
+struct _XDisplay;
+union _XEvent;
+
+namespace sdl_backend {
+
+// The launcher's window on X11 from its start until SDL takes it over: made,
+// placed and shown with its first frame through plain Xlib, so that the first
+// frame waits for neither SDL nor its libraries. SDL is loaded afterwards and
+// takes the window over (SDL_CreateWindowFrom) for everything else.
+//
+// Made as SDL makes its windows (title, class, size hints, no decorations,
+// centred on the primary monitor), with one difference: it offers the window
+// manager no WM_TAKE_FOCUS, so the window manager gives it the keyboard itself.
+//
+// Threads: the thread that makes it uses the connection until stopInput();
+// after that only the watcher of watchCloseRequests() does.
+class XlibWindow {
+ public:
+  // A pointer press or release, or a key, that came before SDL took the window.
+  struct Input {
+    enum class Kind { Press, Release, Key } kind;
+    int x = 0, y = 0;                         // Press, Release: in the window
+    std::optional<forms::NavigationKey> key;  // Key: one the form answers
+    bool shift = false;                       // Key
+  };
+  struct Area {
+    int x, y, w, h;
+  };
+
+  // Null where SDL would not make an X11 window (a Wayland display is named,
+  // or another video driver asked for), or where the display cannot be had or
+  // shows no 24-bit true colour: SDL then makes the window and says why.
+  static std::unique_ptr<XlibWindow> open();
+  ~XlibWindow();
+  XlibWindow(const XlibWindow&) = delete;
+  XlibWindow& operator=(const XlibWindow&) = delete;
+
+  // The desktop's DPI setting (Xft.dpi), if it has one.
+  std::optional<double> xftDpi() const;
+  // The primary monitor less the desktop's panels (_NET_WORKAREA).
+  Area usableArea() const;
+
+  // Makes the window, hidden, w × h, centred on the primary monitor.
+  void create(std::string_view title, int w, int h);
+  // Maps the window and puts its first frame, drawn by `draw` at the window's
+  // size when the display first asks for it (or once `wait` has passed), so
+  // that the first thing seen of it is complete.
+  void show(const std::function<void(const PixelView&)>& draw, std::chrono::milliseconds wait);
+  // The size the first frame was drawn at.
+  int shownW() const { return shownW_; }
+  int shownH() const { return shownH_; }
+  // The X window, for SDL_CreateWindowFrom.
+  unsigned long id() const { return window_; }
+
+  // Takes no more input, so that SDL can: the presses, releases and keys that
+  // came meanwhile, in order.
+  std::vector<Input> stopInput();
+  // Calls `onClose` (on a thread of its own) when the window manager asks the
+  // window to close, and answers its pings: both come to the window's maker.
+  void watchCloseRequests(std::function<void()> onClose);
+
+ private:
+  explicit XlibWindow(_XDisplay* display);
+  void setProperties(std::string_view title, int x, int y, int w, int h);
+  void put(const std::function<void(const PixelView&)>& draw, int w, int h);
+  void noteInput(const _XEvent& event);
+  void watch();
+
+  _XDisplay* display_;
+  int screen_;
+  unsigned long root_;
+  void* visual_ = nullptr;  // Visual*
+  unsigned long colormap_ = 0;
+  unsigned long window_ = 0;
+  unsigned long wmProtocols_ = 0, wmDeleteWindow_ = 0, netWmPing_ = 0;
+  Area monitor_{};
+  int shownW_ = 0, shownH_ = 0;
+  std::vector<Input> input_;
+  std::function<void()> onClose_;
+  int stopPipe_[2] = {-1, -1};
+  std::thread watcher_;
+};
+
+}  // namespace sdl_backend
