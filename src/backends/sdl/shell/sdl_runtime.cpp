@@ -133,11 +133,7 @@ void SdlRuntime::takeOverXlibWindow() {
   takeWindowInput(window_.get());
   setIcon();
   presenter_ = makePresenter(window_.get());
-  xlib_->watchCloseRequests([] {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  });
+  xlib_->forwardClientMessages();
   // SDL's own pixels, at whatever size the window manager has given meanwhile.
   dirty_ = true;
   present();

@@ -183,23 +183,27 @@ void XlibWindow::setProperties(std::string_view title, int x, int y, int w, int 
   XFree(classHint);
   XFree(textName.value);
 
-  const char* atomNames[] = {
-      "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING",        "_NET_WM_NAME",
-      "UTF8_STRING",  "_NET_WM_PID",      "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"};
+  const char* atomNames[] = {"WM_DELETE_WINDOW",
+                             "_NET_WM_PING",
+                             "_NET_WM_NAME",
+                             "UTF8_STRING",
+                             "_NET_WM_PID",
+                             "_NET_WM_WINDOW_TYPE",
+                             "_NET_WM_WINDOW_TYPE_NORMAL"};
   Atom atoms[std::size(atomNames)] = {};
   XInternAtoms(display_, const_cast<char**>(atomNames), int(std::size(atomNames)), False, atoms);
-  wmProtocols_ = atoms[0];
-  wmDeleteWindow_ = atoms[1];
-  netWmPing_ = atoms[2];
-  Atom protocols[] = {wmDeleteWindow_, netWmPing_};
+  // As SDL's own windows have them but WM_TAKE_FOCUS: a window manager that
+  // is offered it leaves the focus to the window, which SDL would take only
+  // once it has taken the window over.
+  Atom protocols[] = {atoms[0], atoms[1]};
   XSetWMProtocols(display_, window_, protocols, 2);
-  XChangeProperty(display_, window_, atoms[3], atoms[4], 8, PropModeReplace,
+  XChangeProperty(display_, window_, atoms[2], atoms[3], 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(name.data()), int(name.size()));
   const long pid = ::getpid();
-  XChangeProperty(display_, window_, atoms[5], XA_CARDINAL, 32, PropModeReplace,
+  XChangeProperty(display_, window_, atoms[4], XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
-  XChangeProperty(display_, window_, atoms[6], XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&atoms[7]), 1);
+  XChangeProperty(display_, window_, atoms[5], XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&atoms[6]), 1);
   // No decorations, as a window manager that reads Motif's hints (they all
   // do) takes them; where no window manager ever made the atom, none reads
   // them, and a transient window gets no frame from the simpler ones.
@@ -314,27 +318,21 @@ std::vector<XlibWindow::Input> XlibWindow::stopInput() {
   return std::move(input_);
 }
 
-void XlibWindow::watchCloseRequests(std::function<void()> onClose) {
-  onClose_ = std::move(onClose);
+void XlibWindow::forwardClientMessages() {
   if (::pipe(stopPipe_) != 0) return;
-  watcher_ = std::thread([this] { watch(); });
+  watcher_ = std::thread([this] { forward(); });
 }
 
-void XlibWindow::watch() {
+void XlibWindow::forward() {
   for (;;) {
     while (XPending(display_)) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type != ClientMessage || event.xclient.message_type != wmProtocols_) continue;
-      const auto protocol = Atom(event.xclient.data.l[0]);
-      if (protocol == wmDeleteWindow_) {
-        onClose_();
-      } else if (protocol == netWmPing_) {
-        event.xclient.window = root_;
-        XSendEvent(display_, root_, False, SubstructureNotifyMask | SubstructureRedirectMask,
-                   &event);
-        XFlush(display_);
-      }
+      if (event.type != ClientMessage || event.xclient.window != window_) continue;
+      // To the clients that take the window's keymap state: SDL's connection
+      // alone (window managers take none).
+      XSendEvent(display_, window_, False, KeymapStateMask, &event);
+      XFlush(display_);
     }
     pollfd watched[] = {{ConnectionNumber(display_), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
     if (::poll(watched, 2, -1) < 0) continue;

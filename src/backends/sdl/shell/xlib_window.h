@@ -21,12 +21,11 @@ namespace sdl_backend {
 // frame waits for neither SDL nor its libraries. SDL is loaded afterwards and
 // takes the window over (SDL_CreateWindowFrom) for everything else.
 //
-// Made as SDL makes its windows (title, class, size hints, no decorations,
-// centred on the primary monitor), with one difference: it offers the window
-// manager no WM_TAKE_FOCUS, so the window manager gives it the keyboard itself.
+// Made as SDL makes its windows: title, class, size hints, no decorations,
+// centred on the primary monitor.
 //
 // Threads: the thread that makes it uses the connection until stopInput();
-// after that only the watcher of watchCloseRequests() does.
+// after that only the forwarder of forwardClientMessages() does.
 class XlibWindow {
  public:
   // A pointer press or release, or a key, that came before SDL took the window.
@@ -68,16 +67,17 @@ class XlibWindow {
   // Takes no more input, so that SDL can: the presses, releases and keys that
   // came meanwhile, in order.
   std::vector<Input> stopInput();
-  // Calls `onClose` (on a thread of its own) when the window manager asks the
-  // window to close, and answers its pings: both come to the window's maker.
-  void watchCloseRequests(std::function<void()> onClose);
+  // Passes the client messages sent to the window on to SDL's connection,
+  // from a thread of its own: sent with no event mask (the window manager's
+  // close and pings, SDL's own wake-ups), they come to the window's maker.
+  void forwardClientMessages();
 
  private:
   explicit XlibWindow(_XDisplay* display);
   void setProperties(std::string_view title, int x, int y, int w, int h);
   void put(const std::function<void(const PixelView&)>& draw, int w, int h);
   void noteInput(const _XEvent& event);
-  void watch();
+  void forward();
 
   _XDisplay* display_;
   int screen_;
@@ -85,11 +85,9 @@ class XlibWindow {
   void* visual_ = nullptr;  // Visual*
   unsigned long colormap_ = 0;
   unsigned long window_ = 0;
-  unsigned long wmProtocols_ = 0, wmDeleteWindow_ = 0, netWmPing_ = 0;
   Area monitor_{};
   int shownW_ = 0, shownH_ = 0;
   std::vector<Input> input_;
-  std::function<void()> onClose_;
   int stopPipe_[2] = {-1, -1};
   std::thread watcher_;
 };
