@@ -2,12 +2,16 @@
 # The Linux launcher runs on any desktop distribution from glibc 2.34 on
 # (Ubuntu 22.04, Debian 12, Fedora 35, RHEL 9 and later; Arch, SteamOS): it
 # names only libraries that every distribution names alike, asks glibc for
-# nothing newer than 2.34, and links no SDL function newer than Ubuntu
-# 22.04's SDL 2.0.20 (as this machine's SDL headers date each one).
+# nothing newer than 2.34, and calls no SDL function newer than Ubuntu
+# 22.04's SDL 2.0.20 (as this machine's SDL headers date each one). SDL itself
+# is not among the libraries it needs: on X11 its first frame is up before
+# SDL is loaded, and each SDL function is looked up by name
+# (src/backends/sdl/sdl_forwarding.cpp).
 # Usage: portable_binary_test.sh LAUNCHER [SDL_HEADERS]
 set -euo pipefail
 LAUNCHER=$1
 SDL_HEADERS=${2:-/usr/include/SDL2}
+FORWARDING=$(dirname "$0")/../../src/backends/sdl/sdl_forwarding.cpp
 GLIBC_FLOOR=2.34
 SDL_FLOOR=2.0.20
 
@@ -16,10 +20,10 @@ fail() {
   exit 1
 }
 
-# SDL2 and the C library; X11's and Wayland's client libraries, which SDL
-# itself loads; and the dynamic loader, the program's own interpreter (static
-# libstdc++'s thread-local storage is resolved there).
-allowed="libSDL2-2.0.so.0 libc.so.6 libm.so.6 libX11.so.6 libwayland-client.so.0 ld-linux-x86-64.so.2"
+# The C library; X11's (with RandR's) and Wayland's client libraries, which
+# SDL itself loads; and the dynamic loader, the program's own interpreter
+# (static libstdc++'s thread-local storage is resolved there).
+allowed="libc.so.6 libm.so.6 libX11.so.6 libXrandr.so.2 libwayland-client.so.0 ld-linux-x86-64.so.2"
 needed=$(readelf -d "$LAUNCHER" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ -n "$needed" ] || fail "readelf found no libraries in $LAUNCHER"
 for soname in $needed; do
@@ -42,10 +46,13 @@ for version in $versions; do
 done
 echo "PASS: $LAUNCHER asks glibc for nothing newer than $GLIBC_FLOOR ($(echo $versions | awk '{print $NF}') at most)"
 
-# Each SDL function it links, with the release its header says it came with.
+# Each SDL function it calls, with the release its header says it came with.
 [ -f "$SDL_HEADERS/SDL.h" ] || fail "no SDL headers at $SDL_HEADERS to date its SDL functions by"
-linked=$(nm -D --undefined-only "$LAUNCHER" | awk '{print $NF}' | grep -E '^SDL_' | sort -u)
-[ -n "$linked" ] || fail "nm found no SDL functions in $LAUNCHER"
+linked=$(grep -oE 'SDL_REAL\(SDL_[A-Za-z0-9_]+\)' "$FORWARDING" | sed 's/SDL_REAL(\(.*\))/\1/' | sort -u)
+[ -n "$linked" ] || fail "found no SDL functions in $FORWARDING"
+for name in $linked; do
+  grep -qaF "$name" "$LAUNCHER" || fail "$LAUNCHER does not look $name up: is $FORWARDING its source?"
+done
 newer=$(awk -v floor="$SDL_FLOOR" -v linked="$linked" '
   function newer(a, b,   x, y, i) {
     split(a, x, "."); split(b, y, ".")
@@ -59,5 +66,5 @@ newer=$(awk -v floor="$SDL_FLOOR" -v linked="$linked" '
     if ((name in wanted) && since != "" && newer(since, floor)) print name " (SDL " since ")"
     since = ""
   }' "$SDL_HEADERS"/*.h | sort -u)
-[ -z "$newer" ] || fail "$LAUNCHER links SDL functions newer than $SDL_FLOOR: $(paste -sd " " <<<"$newer")"
-echo "PASS: $LAUNCHER links no SDL function newer than $SDL_FLOOR ($(echo "$linked" | wc -l) functions)"
+[ -z "$newer" ] || fail "$LAUNCHER calls SDL functions newer than $SDL_FLOOR: $(paste -sd " " <<<"$newer")"
+echo "PASS: $LAUNCHER calls no SDL function newer than $SDL_FLOOR ($(echo "$linked" | wc -l) functions)"

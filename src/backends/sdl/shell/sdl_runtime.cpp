@@ -122,12 +122,14 @@ void SdlRuntime::showOnXlib() {
 // SDL, loaded only now, takes the window with its first frame on the screen:
 // its events, its pixels from now on, and the input that came meanwhile.
 void SdlRuntime::takeOverXlibWindow() {
-  const std::vector<XlibWindow::Input> early = xlib_->stopInput();
   video_.emplace();
   if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
     throw forms::Failure(std::string("SDL chose the ") + SDL_GetCurrentVideoDriver() +
                          " video driver for an X11 window");
   }
+  // Only one client takes a window's button presses: the input goes over to
+  // SDL here, with as little as possible in between.
+  const std::vector<XlibWindow::Input> early = xlib_->stopInput();
   window_.reset(SDL_CreateWindowFrom(reinterpret_cast<const void*>(xlib_->id())));
   if (!window_) throw forms::Failure(std::string("SDL cannot take the window: ") + SDL_GetError());
   takeWindowInput(window_.get());

@@ -223,6 +223,8 @@ void XlibWindow::show(const std::function<void(const PixelView&)>& draw,
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, window_, &attributes);
   int w = attributes.width, h = attributes.height;
+  // Drawn before the window is mapped: what cannot be drawn shows no window.
+  std::vector<std::uint32_t> pixels = drawn(draw, w, h);
   XMapWindow(display_, window_);
   XFlush(display_);
   const auto deadline = Clock::now() + wait;
@@ -245,19 +247,28 @@ void XlibWindow::show(const std::function<void(const PixelView&)>& draw,
     pollfd connection{ConnectionNumber(display_), POLLIN, 0};
     ::poll(&connection, 1, int(left.count()) + 1);
   }
-  put(draw, w, h);
+  // A window manager may have given the window another size meanwhile.
+  if (w != shownW_ || h != shownH_) pixels = drawn(draw, w, h);
+  put(pixels);
   // The first key reaches the window even where no window manager hands out
   // the keyboard. Only a viewable window can take it.
   if (exposed) XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
   XFlush(display_);
 }
 
-void XlibWindow::put(const std::function<void(const PixelView&)>& draw, int w, int h) {
+std::vector<std::uint32_t> XlibWindow::drawn(const std::function<void(const PixelView&)>& draw,
+                                             int w, int h) {
   std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
   draw(PixelView{pixels.data(), w, h, w * 4});
+  shownW_ = w;
+  shownH_ = h;
+  return pixels;
+}
+
+void XlibWindow::put(std::vector<std::uint32_t>& pixels) {
   XImage image{};
-  image.width = w;
-  image.height = h;
+  image.width = shownW_;
+  image.height = shownH_;
   image.format = ZPixmap;
   image.data = reinterpret_cast<char*>(pixels.data());
   const std::uint32_t one = 1;
@@ -266,18 +277,15 @@ void XlibWindow::put(const std::function<void(const PixelView&)>& draw, int w, i
   image.bitmap_bit_order = image.byte_order;
   image.bitmap_pad = 32;
   image.depth = 24;
-  image.bytes_per_line = w * 4;
+  image.bytes_per_line = shownW_ * 4;
   image.bits_per_pixel = 32;
   image.red_mask = 0xff0000;
   image.green_mask = 0xff00;
   image.blue_mask = 0xff;
   XInitImage(&image);
   const GC gc = XCreateGC(display_, window_, 0, nullptr);
-  XPutImage(display_, window_, gc, &image, 0, 0, 0, 0, unsigned(w), unsigned(h));
+  XPutImage(display_, window_, gc, &image, 0, 0, 0, 0, unsigned(shownW_), unsigned(shownH_));
   XFreeGC(display_, gc);
-  // The pixels are copied into the request before XPutImage returns.
-  shownW_ = w;
-  shownH_ = h;
 }
 
 void XlibWindow::noteInput(const XEvent& event) {

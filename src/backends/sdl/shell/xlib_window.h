@@ -54,9 +54,10 @@ class XlibWindow {
 
   // Makes the window, hidden, w × h, centred on the primary monitor.
   void create(std::string_view title, int w, int h);
-  // Maps the window and puts its first frame, drawn by `draw` at the window's
-  // size when the display first asks for it (or once `wait` has passed), so
-  // that the first thing seen of it is complete.
+  // Draws the first frame with `draw` at the window's size, maps the window
+  // and puts the frame when the display first asks for it (or once `wait` has
+  // passed), so that the first thing seen of it is complete. A failure to
+  // draw leaves the window unmapped.
   void show(const std::function<void(const PixelView&)>& draw, std::chrono::milliseconds wait);
   // The size the first frame was drawn at.
   int shownW() const { return shownW_; }
@@ -75,7 +76,9 @@ class XlibWindow {
  private:
   explicit XlibWindow(_XDisplay* display);
   void setProperties(std::string_view title, int x, int y, int w, int h);
-  void put(const std::function<void(const PixelView&)>& draw, int w, int h);
+  std::vector<std::uint32_t> drawn(const std::function<void(const PixelView&)>& draw, int w, int h);
+  // Xlib copies the pixels into its request before XPutImage returns.
+  void put(std::vector<std::uint32_t>& pixels);
   void noteInput(const _XEvent& event);
   void forward();
 
