@@ -59,11 +59,14 @@ DisplayNamed::DisplayNamed() {
 void reportFailure(const std::exception& failure) {
   std::cerr << "launcher: " << failure.what() << '\n';
   // Started from a menu or a file manager, a player sees no standard error.
-  // Without SDL itself there is no box to show it in.
   const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure);
-  if (missing && sdlLoaded()) {
+  if (!missing) return;
+  if (sdlLoaded()) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, missing->title().c_str(),
                              missing->advice().c_str(), nullptr);
+  } else {
+    // Without SDL itself there is no box to show the advice in.
+    std::cerr << missing->advice() << '\n';
   }
 }
 
