@@ -19,6 +19,29 @@ size=$(window_size "$id")
 kill -0 "$LAUNCHER_PID" || fail "launcher exited"
 echo "PASS: window $id is $size"
 
+# As a window manager reads it: named, typed, of a fixed size, centred on the
+# screen, closed through WM_DELETE_WINDOW, with its icon; its process named.
+# The icon comes last, with SDL.
+for _ in $(seq 40); do
+  props=$(xprop -id "$id")
+  grep -q '^_NET_WM_ICON' <<<"$props" && break
+  sleep 0.05
+done
+expect_property() {
+  grep -qE "$1" <<<"$props" || fail "the window has no $1: $props"
+}
+expect_property '^_NET_WM_NAME\(UTF8_STRING\) = "z"$'
+expect_property '^WM_CLASS\(STRING\) = "launcher", "launcher"$'
+expect_property "^_NET_WM_PID\\(CARDINAL\\) = $LAUNCHER_PID\$"
+expect_property '^_NET_WM_WINDOW_TYPE\(ATOM\) = _NET_WM_WINDOW_TYPE_NORMAL$'
+expect_property '^WM_PROTOCOLS\(ATOM\): protocols .*WM_DELETE_WINDOW'
+expect_property 'program specified minimum size: 800 by 598'
+expect_property 'program specified maximum size: 800 by 598'
+expect_property '^_NET_WM_ICON\(CARDINAL\) = '
+read -r x y < <(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+[ "$x $y" = "240 213" ] || fail "the window is at $x,$y, not centred on the 1280x1024 screen (240,213)"
+echo "PASS: the window's name, class, process, type, size hints, close protocol and icon; centred"
+
 # Without a display the launcher says so in one line and fails.
 set +e
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./launcher 2>&1)
