@@ -59,7 +59,7 @@ class SdlRuntime : private forms::Backend {
   // The next event; the controllers are asked for their input meanwhile.
   void waitEvent(SDL_Event& event);
   void present();
-  void drawFrame(SDL_Surface* target);
+  void drawFrame(SDL_Surface* surface);
   // Pixels to each of the window's units (more than 1 on a scaled Wayland output).
   double pixelsPerUnit() const;
   void systemBox(std::string_view prompt, std::string_view title);
