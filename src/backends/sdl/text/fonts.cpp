@@ -122,7 +122,8 @@ PixelBuffer Font::draw(std::string_view utf8, forms::Rgb colour) const {
     const FT_UInt index = ft_->getCharIndex(face_, c);
     if (kerned && previous != 0 && index != 0) {
       FT_Vector kerning{};
-      if (ft_->getKerning(face_, previous, index, FT_KERNING_DEFAULT, &kerning) == 0) {
+      // Unrounded, as text shapers kern: rounding each pair would add up.
+      if (ft_->getKerning(face_, previous, index, FT_KERNING_UNFITTED, &kerning) == 0) {
         pen += kerning.x;
       }
     }
@@ -151,7 +152,8 @@ PixelBuffer Font::draw(std::string_view utf8, forms::Rgb colour) const {
   }
   // Ink left of the origin or above the ascender moves the caption's origin.
   const int originX = -inkLeft, originY = -inkTop;
-  const int w = std::max(inkRight, ceilPixels(pen)) + originX;
+  // The pen's whole pixels: a kerned line's fraction is no column of its own.
+  const int w = std::max(inkRight, floorPixels(pen)) + originX;
   PixelBuffer caption(utf8.empty() ? 0 : w, inkBottom + originY);
   const std::uint32_t rgb = opaque(colour) & 0x00FFFFFFu;
   for (const Placed& g : glyphs) {
