@@ -1,11 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/raster/pixels.h"
-#include "backends/sdl/text/fonts.h"
 #include "forms/geometry.h"
 
 namespace sdl_backend {

@@ -7,7 +7,6 @@
 #include "backends/sdl/raster/prestretched_pictures.h"
 #include "backends/sdl/raster/system_colours.h"
 #include "forms/colours.h"
-#include "forms/failure.h"
 #include "os/posix/font_lookup.h"
 
 namespace sdl_backend {
