@@ -4,8 +4,7 @@
 #include "assets.h"
 #include "backends/sdl/raster/form_renderer.h"
 #include "backends/sdl/raster/picture.h"
-#include "backends/sdl/sdl_handles.h"
-#include "backends/sdl/text/ttf_library.h"
+#include "backends/sdl/text/fonts.h"
 #include "forms/draw_plan.h"
 #include "forms/form_state.h"
 #include "launcher/o_dark_design.h"
@@ -19,7 +18,7 @@ constexpr int kArtHeight = 601;
 
 void prepareArtwork(benchmark::State& state) {
   for (auto _ : state) {
-    sdl_backend::SurfacePtr art =
+    sdl_backend::PixelBuffer art =
         sdl_backend::preparePicture(assets::edition1_jpg, kArtWidth, kArtHeight);
     benchmark::DoNotOptimize(art);
   }
@@ -29,8 +28,8 @@ BENCHMARK(prepareArtwork)->Unit(benchmark::kMillisecond);
 // What a decoder without scaled decoding has to do.
 void decodeWholeAndStretchArtwork(benchmark::State& state) {
   for (auto _ : state) {
-    const sdl_backend::SurfacePtr whole = sdl_backend::decodePicture(assets::edition1_jpg);
-    sdl_backend::SurfacePtr art = sdl_backend::stretchPicture(whole.get(), kArtWidth, kArtHeight);
+    const sdl_backend::PixelBuffer whole = sdl_backend::decodePicture(assets::edition1_jpg);
+    sdl_backend::PixelBuffer art = sdl_backend::stretchPicture(whole, kArtWidth, kArtHeight);
     benchmark::DoNotOptimize(art);
   }
 }
@@ -41,11 +40,10 @@ void firstFrame(benchmark::State& state) {
   const forms::FormDesign& design = launcher::oDarkDesign();
   const forms::FormState firstEdition(design);
   const forms::DrawPlan plan = forms::planDrawing(design, firstEdition, 1.0);
-  const sdl_backend::SurfacePtr window(
-      SDL_CreateRGBSurfaceWithFormat(0, 800, 598, 32, SDL_PIXELFORMAT_RGB888));
+  sdl_backend::PixelBuffer window(800, 598);
   for (auto _ : state) {
     sdl_backend::FormRenderer renderer(design, 1.0);
-    renderer.draw(window.get(), plan);
+    renderer.draw(window.view(), plan);
   }
 }
 BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -53,14 +51,10 @@ BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The captions' faces: Sylfaen falls back to a serif one, the default is sans-serif.
 void fontSetUp(benchmark::State& state, const char* family, os::FontFallbacks fallbacks,
                int points) {
-  const sdl_backend::TtfLibrary& ttf = sdl_backend::ttfLibrary();
+  sdl_backend::Fonts fonts;
   for (auto _ : state) {
     const os::FontMatch match = os::findFont(family, fallbacks);
-    const sdl_backend::FontPtr font(ttf.openFontDpi(match.file.c_str(), points, 96, 96));
-    if (!font) {
-      state.SkipWithError(TTF_GetError());
-      break;
-    }
+    benchmark::DoNotOptimize(fonts.open(match.file, points, 96));
   }
 }
 BENCHMARK_CAPTURE(fontSetUp, menu, "Sylfaen", os::kSerifFallbacks, 12)

@@ -41,7 +41,7 @@ debootstrap_once "$cache" amd64 "$suite" "$mirror" "about half a minute"
 
 # --- A player's packages: README.txt's apt-get line, and what SDL (2, or 3
 # under sdl2-compat) opens for X11 and Wayland windows. Nothing of the build.
-player_packages=(libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 fonts-liberation2)
+player_packages=(libsdl2-2.0-0 libsdl2-mixer-2.0-0 libfontconfig1 fonts-liberation2)
 window_packages=(libx11-6 libxext6 libxcursor1 libxi6 libxfixes3 libxrandr2 libxss1
   libxkbcommon0 libwayland-client0 libwayland-cursor0 libwayland-egl1 libdecor-0-0)
 # The build machine's serif face, the labels' fallback for Sylfaen.

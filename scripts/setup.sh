@@ -12,10 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 use=${1:-default}
 
-# The launcher's Linux build: the SDL2 family's, fontconfig's and the window
-# systems' headers, and libjpeg-turbo, linked in.
+# The launcher's Linux build: the SDL2 family's, fontconfig's, FreeType's and
+# the window systems' headers, and libjpeg-turbo, linked in.
 linux_build=(g++ cmake make pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
+  libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libxrandr-dev libwayland-dev)
 # What only the tests and the screenshot tool build against; the default
 # preset builds them, so the demo's build needs them too.
@@ -61,7 +61,7 @@ case "$use" in
   # beside the launcher, and the theme they make.
   bench)
     packages=("${linux_build[@]}" "${fonts[@]}" xvfb xfonts-base x11-utils
-              libbenchmark-dev libxtst-dev libxdamage-dev feh time sox lame) ;;
+              libbenchmark-dev libxtst-dev libxdamage-dev libsdl2-ttf-dev feh time sox lame) ;;
   # The 64-bit tests run under Wine (no 32-bit Wine: this system runs no
   # 32-bit code) with GoogleTest built from its sources.
   windows-x64)

@@ -12,6 +12,7 @@
 
 #include "backends/sdl/raster/form_renderer.h"
 #include "backends/sdl/shell/sdl_runtime.h"
+#include "backends/sdl/surface_view.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
 
@@ -24,7 +25,8 @@ sdl_backend::SurfacePtr drawAt(const sdl_backend::SdlRuntime& runtime, double sc
       0, forms::toPixels(design.clientWidth, scale), forms::toPixels(design.clientHeight, scale),
       32, SDL_PIXELFORMAT_RGB888));
   if (!surface) throw std::runtime_error(SDL_GetError());
-  sdl_backend::FormRenderer(design, scale).draw(surface.get(), runtime.host().plan(scale));
+  sdl_backend::FormRenderer(design, scale)
+      .draw(sdl_backend::surfaceView(surface.get()), runtime.host().plan(scale));
   return surface;
 }
 

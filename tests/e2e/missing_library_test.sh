@@ -47,9 +47,8 @@ GAME=$WORK/game
 make_game_folder "$GAME"
 make_stub "$GAME/dvremar.exe"
 
-for case in "libSDL2_ttf-2.0.so.0 SDL_ttf libsdl2-ttf-2.0-0" \
-            "libfontconfig.so.1 fontconfig libfontconfig1"; do
-  read -r soname name package <<<"$case"
+for case in "libfreetype.so.6 FreeType" "libfontconfig.so.1 fontconfig"; do
+  read -r soname name <<<"$case"
   start_without "$GAME" "$(library_file "$soname")"
   box=$(wait_for_window "DvRemAR launcher needs $name") ||
     fail "$name missing: no box names it; $(cat "$WORK/launcher.log")"

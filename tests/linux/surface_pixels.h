@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "backends/sdl/raster/pixels.h"
 #include "backends/sdl/raster/system_colours.h"
 
 namespace testing_support {
@@ -15,6 +16,12 @@ inline forms::Rgb pixelAt(SDL_Surface* surface, int x, int y) {
   forms::Rgb rgb{};
   SDL_GetRGB(value, surface->format, &rgb.r, &rgb.g, &rgb.b);
   return rgb;
+}
+
+inline forms::Rgb pixelAt(const sdl_backend::PixelView& view, int x, int y) {
+  const std::uint32_t v = view.row(y)[x];
+  return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v)};
 }
 
 inline int colourDistance(forms::Rgb a, forms::Rgb b) {

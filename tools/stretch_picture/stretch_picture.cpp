@@ -22,14 +22,14 @@ int main(int argc, char** argv) {
     if (!in) throw std::runtime_error(std::string("cannot open ") + argv[1]);
     const std::vector<unsigned char> encoded(std::istreambuf_iterator<char>(in), {});
     const int w = std::stoi(argv[2]), h = std::stoi(argv[3]);
-    const sdl_backend::SurfacePtr picture = sdl_backend::preparePicture(encoded, w, h);
+    const sdl_backend::PixelBuffer picture = sdl_backend::preparePicture(encoded, w, h);
     // Written beside the target and renamed: an interrupted build leaves no
     // short file that looks finished.
     const std::string partial = std::string(argv[4]) + ".partial";
     {
       std::ofstream out(partial, std::ios::binary | std::ios::trunc);
       for (int y = 0; y < h; ++y) {
-        out.write(static_cast<const char*>(picture->pixels) + y * picture->pitch, w * 4);
+        out.write(reinterpret_cast<const char*>(picture.row(y)), w * 4);
       }
       if (!out.flush()) throw std::runtime_error("cannot write " + partial);
     }

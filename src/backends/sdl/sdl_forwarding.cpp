@@ -210,28 +210,6 @@ SDL_Surface* SDL_CreateRGBSurfaceWithFormatFrom(void* pixels, int w, int h, int 
   return SDL_REAL(SDL_CreateRGBSurfaceWithFormatFrom)(pixels, w, h, depth, pitch, format);
 }
 
-SDL_Surface* SDL_CreateRGBSurfaceWithFormat(Uint32 flags, int w, int h, int depth, Uint32 format) {
-  return SDL_REAL(SDL_CreateRGBSurfaceWithFormat)(flags, w, h, depth, format);
-}
-
-int SDL_FillRect(SDL_Surface* target, const SDL_Rect* rect, Uint32 colour) {
-  return SDL_REAL(SDL_FillRect)(target, rect, colour);
-}
-
-Uint32 SDL_MapRGB(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b) {
-  return SDL_REAL(SDL_MapRGB)(format, r, g, b);
-}
-
-SDL_bool SDL_SetClipRect(SDL_Surface* surface, const SDL_Rect* rect) {
-  return SDL_REAL(SDL_SetClipRect)(surface, rect);
-}
-
-int SDL_UpperBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* target,
-                  SDL_Rect* targetRect) {
-  return SDL_REAL(SDL_UpperBlit)(source, sourceRect, target, targetRect);
-}
-
-int SDL_SoftStretchLinear(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* target,
-                          const SDL_Rect* targetRect) {
-  return SDL_REAL(SDL_SoftStretchLinear)(source, sourceRect, target, targetRect);
+const char* SDL_GetPixelFormatName(Uint32 format) {
+  return SDL_REAL(SDL_GetPixelFormatName)(format);
 }

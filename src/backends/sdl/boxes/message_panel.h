@@ -1,11 +1,9 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
-#include "backends/sdl/sdl_handles.h"
+#include "backends/sdl/raster/pixels.h"
 #include "forms/geometry.h"
 
 namespace sdl_backend {
@@ -17,7 +15,8 @@ namespace sdl_backend {
 // lost: it is part of the window's own pixels.
 //
 // OK is a button: a left press and release on it closes the box, as do
-// Return, Escape and Space. Used on the thread that runs SDL's events.
+// Return, Escape and Space. Used on the thread that runs SDL's events, which
+// alone uses its fonts.
 class MessagePanel {
  public:
   // Letters the box for `scale` (see draw()). Throws Failure where no font
@@ -26,7 +25,7 @@ class MessagePanel {
 
   // Draws the box over a window of `target`'s size, `scale` pixels to each of
   // the design's (the window's own scale, whatever size it has been given).
-  void draw(SDL_Surface* target, double scale);
+  void draw(const PixelView& target, double scale);
   // Where the box and its OK button are, in the pixels last drawn.
   const forms::PixelRect& box() const { return box_; }
   const forms::PixelRect& okButton() const { return ok_; }
@@ -34,7 +33,9 @@ class MessagePanel {
   // The left button, at pixels of the window.
   void press(int x, int y);
   void release(int x, int y);
-  void key(SDL_Keycode key);
+  // The keys that answer a box.
+  enum class Key { Return, Escape, Space, Other };
+  void key(Key key);
   bool closed() const { return closed_; }
   // Whether the look changed since last drawn (OK pressed in or let out).
   bool changed() const { return changed_; }
@@ -42,9 +43,9 @@ class MessagePanel {
  private:
   struct Lettering {
     double scale = 0;
-    SurfacePtr title;
-    std::vector<SurfacePtr> lines;
-    SurfacePtr ok;
+    PixelBuffer title;
+    std::vector<PixelBuffer> lines;
+    PixelBuffer ok;
   };
   void letter(double scale);
 

@@ -7,7 +7,6 @@
 #include "backends/sdl/raster/prestretched_pictures.h"
 #include "backends/sdl/raster/system_colours.h"
 #include "forms/colours.h"
-#include "forms/failure.h"
 #include "os/posix/font_lookup.h"
 
 namespace sdl_backend {
@@ -35,8 +34,10 @@ auto onWorker(F&& work) {
 // draws the captions the design gives them, which most labels keep.
 FormRenderer::Lettering FormRenderer::prepareLettering(const forms::FormDesign& design,
                                                        double scale) {
-  const TtfLibrary& ttf = ttfLibrary();
   Lettering lettering;
+  // FreeType first: fontconfig needs it too, and a player missing it should
+  // be told it is FreeType.
+  lettering.library = std::make_unique<Fonts>();
   const auto dpi = static_cast<unsigned>(std::lround(forms::kDesignDpi * scale));
   for (const auto& control : design.controls) {
     if (control.kind != forms::ControlKind::Label) continue;
@@ -47,9 +48,8 @@ FormRenderer::Lettering FormRenderer::prepareLettering(const forms::FormDesign& 
         control.font.family.empty()
             ? findFont(kDefaultFontFamily, os::kSansSerifFallbacks, control.font.weight)
             : findFont(control.font.family, os::kSerifFallbacks, control.font.weight);
-    FontPtr opened(ttf.openFontDpi(match.file.c_str(), key.second, dpi, dpi));
-    if (!opened) throw forms::Failure("cannot open font " + match.file + ": " + TTF_GetError());
-    lettering.fonts.emplace(std::move(key), std::move(opened));
+    Font opened = lettering.library->open(match.file, key.second, dpi);
+    lettering.fonts.emplace(std::move(key), opened);
   }
   lettering.captions.resize(design.controls.size());
   for (forms::ControlId id = 0; id < design.controls.size(); ++id) {
@@ -62,16 +62,12 @@ FormRenderer::Lettering FormRenderer::prepareLettering(const forms::FormDesign& 
   return lettering;
 }
 
-SurfacePtr FormRenderer::drawCaption(const Lettering& lettering, const forms::FontDesign& design,
-                                     forms::ColourValue colour, std::string_view text) {
-  if (text.empty()) return nullptr;
-  TTF_Font* font = lettering.fonts.at({std::string(design.family), fontPoints(design)}).get();
-  const forms::Rgb rgb = decodeColour(colour);
-  const std::string nulTerminated(text);
-  SurfacePtr image(
-      ttfLibrary().renderUtf8Blended(font, nulTerminated.c_str(), {rgb.r, rgb.g, rgb.b, 255}));
-  if (!image) throw forms::Failure(std::string("cannot draw text: ") + TTF_GetError());
-  return image;
+// An empty text has no caption at all: it measures 0 × 0.
+PixelBuffer FormRenderer::drawCaption(const Lettering& lettering, const forms::FontDesign& design,
+                                      forms::ColourValue colour, std::string_view text) {
+  if (text.empty()) return {};
+  const Font& font = lettering.fonts.at({std::string(design.family), fontPoints(design)});
+  return font.draw(text, decodeColour(colour));
 }
 
 FormRenderer::FormRenderer(const forms::FormDesign& design, double scale) : scale_(scale) {
@@ -82,80 +78,70 @@ FormRenderer::FormRenderer(const forms::FormDesign& design, double scale) : scal
     const forms::ControlDesign& c = design.controls[id];
     if (c.kind != forms::ControlKind::Picture || c.picture.empty()) continue;
     const forms::PixelRect r = forms::pixelRect(c, scale);
-    if (SurfacePtr ready = prestretchedPicture(c.picture, r.w, r.h)) {
-      pictures_[id] = Prepared<SurfacePtr>(std::move(ready));
+    if (PixelBuffer ready = prestretchedPicture(c.picture, r.w, r.h); !ready.empty()) {
+      pictures_[id] = Prepared<PixelBuffer>(std::move(ready));
       continue;
     }
     pictures_[id] =
-        Prepared<SurfacePtr>(onWorker([&c, r] { return preparePicture(c.picture, r.w, r.h); }));
+        Prepared<PixelBuffer>(onWorker([&c, r] { return preparePicture(c.picture, r.w, r.h); }));
   }
   if (!design.background.empty()) {
     // Decoded only when it shows: the first edition's artwork hides it.
-    background_ = Prepared<SurfacePtr>(std::async(std::launch::deferred, [&design, scale] {
+    background_ = Prepared<PixelBuffer>(std::async(std::launch::deferred, [&design, scale] {
       // At its own pixel size on a 96 DPI display, grown with the window on a
       // scaled one; never stretched to the window.
-      SurfacePtr picture = decodePicture(design.background);
+      PixelBuffer picture = decodePicture(design.background);
       if (scale == 1.0) return picture;
-      return stretchPicture(picture.get(), static_cast<int>(std::lround(picture->w * scale)),
-                            static_cast<int>(std::lround(picture->h * scale)));
+      return stretchPicture(picture, static_cast<int>(std::lround(picture.w() * scale)),
+                            static_cast<int>(std::lround(picture.h() * scale)));
     }));
   }
 }
 
-void FormRenderer::draw(SDL_Surface* target, const forms::DrawPlan& plan) {
+void FormRenderer::draw(const PixelView& target, const forms::DrawPlan& plan) {
   target_ = target;
+  clip_ = target.whole();
   forms::paintPlan(plan, *this);
-  target_ = nullptr;
+  target_ = {};
 }
 
 void FormRenderer::fill(const forms::PixelRect& area, forms::Rgb colour) {
-  SDL_Rect rect{area.x, area.y, area.w, area.h};
-  SDL_FillRect(target_, &rect, SDL_MapRGB(target_->format, colour.r, colour.g, colour.b));
+  sdl_backend::fill(target_, area, clip_, colour);
 }
 
 void FormRenderer::clip(const forms::PixelRect& area) {
-  const SDL_Rect rect{area.x, area.y, area.w, area.h};
-  SDL_SetClipRect(target_, &rect);
+  clip_ = area;
 }
 
 void FormRenderer::unclip() {
-  SDL_SetClipRect(target_, nullptr);
+  clip_ = target_.whole();
 }
 
 void FormRenderer::drawBackground(int x, int y) {
-  if (SDL_Surface* background = background_.get().get()) {
-    SDL_Rect at{x, y, 0, 0};
-    SDL_BlitSurface(background, nullptr, target_, &at);
-  }
+  copy(target_, background_.get(), x, y, clip_);
 }
 
 void FormRenderer::drawPicture(forms::ControlId id, const forms::PixelRect& rect) {
-  if (SDL_Surface* image = pictures_[id].get().get()) {
-    SDL_Rect at{rect.x, rect.y, rect.w, rect.h};
-    SDL_BlitSurface(image, nullptr, target_, &at);
-  }
+  copy(target_, pictures_[id].get(), rect.x, rect.y, clip_);
 }
 
-SDL_Surface* FormRenderer::caption(const forms::PlannedLabel& label) {
+const PixelBuffer& FormRenderer::caption(const forms::PlannedLabel& label) {
   Lettering& lettering = lettering_.get();
   Caption& cached = lettering.captions[label.id];
   if (cached.text != label.text) {
     cached.image = drawCaption(lettering, label.font, label.colour, label.text);
     cached.text = label.text;
   }
-  return cached.image.get();
+  return cached.image;
 }
 
 forms::TextExtent FormRenderer::measureText(const forms::PlannedLabel& label) {
-  const SDL_Surface* image = caption(label);
-  return image ? forms::TextExtent{image->w, image->h} : forms::TextExtent{0, 0};
+  const PixelBuffer& image = caption(label);
+  return image.empty() ? forms::TextExtent{0, 0} : forms::TextExtent{image.w(), image.h()};
 }
 
 void FormRenderer::drawText(const forms::PlannedLabel& label, int x, int y) {
-  if (SDL_Surface* image = caption(label)) {
-    SDL_Rect at{x, y, 0, 0};
-    SDL_BlitSurface(image, nullptr, target_, &at);
-  }
+  blend(target_, caption(label), x, y, clip_);
 }
 
 forms::Rgb FormRenderer::colour(forms::ColourValue value) const {

@@ -2,12 +2,13 @@
 
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "backends/sdl/sdl_handles.h"
-#include "backends/sdl/text/ttf_library.h"
+#include "backends/sdl/raster/pixels.h"
+#include "backends/sdl/text/fonts.h"
 #include "forms/canvas.h"
 #include "forms/colours.h"
 #include "forms/draw_plan.h"
@@ -41,31 +42,34 @@ class Prepared {
 // background picture only once a plan shows it.
 //
 // Threads: one thread constructs it and draws; the workers own only what they
-// prepare until draw() takes it. SDL_ttf is serialised by ttfLibrary(), so a
-// renderer for a new scale may prepare while an old one still closes fonts.
+// prepare until draw() takes it. The lettering worker loads FreeType, opens
+// the fonts in a FreeType library of the renderer's own and hands all of it
+// to the drawing thread, which alone uses it from then on: a renderer for a
+// new scale may prepare while an old one still closes its fonts.
 class FormRenderer : private forms::Canvas {
  public:
   FormRenderer(const forms::FormDesign& design, double scale);
 
   double scale() const { return scale_; }
-  void draw(SDL_Surface* target, const forms::DrawPlan& plan);
+  void draw(const PixelView& target, const forms::DrawPlan& plan);
 
  private:
   struct Caption {
     std::string text;
-    SurfacePtr image;
+    PixelBuffer image;
   };
-  // The labels' fonts, and each label's caption drawn, ready to blit.
+  // The labels' fonts, and each label's caption drawn, ready to blend.
   struct Lettering {
-    std::map<std::pair<std::string, int>, FontPtr> fonts;
+    std::unique_ptr<Fonts> library;
+    std::map<std::pair<std::string, int>, Font> fonts;
     std::vector<Caption> captions;
   };
 
   static Lettering prepareLettering(const forms::FormDesign& design, double scale);
-  static SurfacePtr drawCaption(const Lettering& lettering, const forms::FontDesign& font,
-                                forms::ColourValue colour, std::string_view text);
+  static PixelBuffer drawCaption(const Lettering& lettering, const forms::FontDesign& font,
+                                 forms::ColourValue colour, std::string_view text);
   // The caption drawn for the label's current text.
-  SDL_Surface* caption(const forms::PlannedLabel& label);
+  const PixelBuffer& caption(const forms::PlannedLabel& label);
 
   void fill(const forms::PixelRect& area, forms::Rgb colour) override;
   void clip(const forms::PixelRect& area) override;
@@ -77,11 +81,12 @@ class FormRenderer : private forms::Canvas {
   forms::Rgb colour(forms::ColourValue value) const override;
 
   double scale_;
-  // What draw() draws on, while it does.
-  SDL_Surface* target_ = nullptr;
+  // What draw() draws on, while it does, and the part of it drawn on.
+  PixelView target_{};
+  forms::PixelRect clip_{};
   Prepared<Lettering> lettering_;
-  Prepared<SurfacePtr> background_;
-  std::vector<Prepared<SurfacePtr>> pictures_;
+  Prepared<PixelBuffer> background_;
+  std::vector<Prepared<PixelBuffer>> pictures_;
 };
 
 }  // namespace sdl_backend

@@ -9,6 +9,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -25,14 +26,16 @@ struct DecoderDeleter {
 };
 using DecoderPtr = std::unique_ptr<void, DecoderDeleter>;
 
-// XRGB8888 in a little-endian word is B, G, R, X in memory.
-static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN);
+// 0xAARRGGBB in a little-endian word is B, G, R, A in memory: the decoder's
+// BGRX, whose X it sets to 0xFF.
+static_assert(std::endian::native == std::endian::little);
 constexpr int kBytesPerPixel = 4;
 
-SurfacePtr newPicture(int w, int h) {
-  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPictureFormat));
-  if (!out) throw forms::Failure(std::string("out of memory for a picture: ") + SDL_GetError());
-  return out;
+unsigned char* bytesOf(PixelBuffer& picture, int y) {
+  return reinterpret_cast<unsigned char*>(picture.row(y));
+}
+const unsigned char* bytesOf(const PixelBuffer& picture, int y) {
+  return reinterpret_cast<const unsigned char*>(picture.row(y));
 }
 
 // libjpeg reports fatal errors through a callback that must not return.
@@ -153,7 +156,7 @@ DecodeScale decodeScaleFor(int pictureW, int pictureH, int w, int h) {
   return best;
 }
 
-SurfacePtr decodePicture(std::span<const unsigned char> encoded) {
+PixelBuffer decodePicture(std::span<const unsigned char> encoded) {
   DecoderPtr decoder(tjInitDecompress());
   if (!decoder) throw forms::Failure("cannot start the picture decoder");
   const auto size = static_cast<unsigned long>(encoded.size());
@@ -162,19 +165,24 @@ SurfacePtr decodePicture(std::span<const unsigned char> encoded) {
                           &colourspace) != 0) {
     throw forms::Failure(std::string("not a picture: ") + tjGetErrorStr2(decoder.get()));
   }
-  SurfacePtr out = newPicture(w, h);
-  if (tjDecompress2(decoder.get(), encoded.data(), size, static_cast<unsigned char*>(out->pixels),
-                    w, out->pitch, h, TJPF_BGRX, 0) != 0 &&
+  PixelBuffer out(w, h);
+  if (tjDecompress2(decoder.get(), encoded.data(), size, bytesOf(out, 0), w, w * kBytesPerPixel, h,
+                    TJPF_BGRX, 0) != 0 &&
       tjGetErrorCode(decoder.get()) == TJERR_FATAL) {
     throw forms::Failure(std::string("cannot decode picture: ") + tjGetErrorStr2(decoder.get()));
   }
   return out;
 }
 
-SurfacePtr stretchPicture(SDL_Surface* picture, int w, int h) {
-  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, picture->format->format));
-  if (!out || SDL_SoftStretchLinear(picture, nullptr, out.get(), nullptr) != 0) {
-    throw forms::Failure(std::string("cannot stretch picture: ") + SDL_GetError());
+PixelBuffer stretchPicture(const PixelBuffer& picture, int w, int h) {
+  PixelBuffer out(w, h);
+  if (out.empty() || picture.empty()) return out;
+  const Taps rows = linearTaps(picture.h(), h);
+  const Taps columns = linearTaps(picture.w(), w);
+  for (int y = 0; y < h; ++y) {
+    const int first = rows.first[static_cast<std::size_t>(y)];
+    blendRows(bytesOf(picture, first), bytesOf(picture, std::min(first + 1, picture.h() - 1)),
+              rows.weight[static_cast<std::size_t>(y)], columns, bytesOf(out, y), w, picture.w());
   }
   return out;
 }
@@ -182,8 +190,8 @@ SurfacePtr stretchPicture(SDL_Surface* picture, int w, int h) {
 // Row by row: the decoded picture is never held whole, only the two source
 // rows the current destination row blends. At start-up, fresh memory costs
 // more than the decoding itself.
-SurfacePtr preparePicture(std::span<const unsigned char> encoded, int w, int h) {
-  SurfacePtr out = newPicture(w, h);
+PixelBuffer preparePicture(std::span<const unsigned char> encoded, int w, int h) {
+  PixelBuffer out(w, h);
   JpegDecoder jpeg(encoded);
   jpeg_decompress_struct& info = jpeg.info();
   jpeg.call([&] { jpeg_read_header(&info, TRUE); });
@@ -214,7 +222,7 @@ SurfacePtr preparePicture(std::span<const unsigned char> encoded, int w, int h) 
     while (lowerRow < second) readRow();
     if (upperRow != first) upper = lower;  // only at the last row: first == second
     blendRows(upper.data(), lower.data(), rows.weight[static_cast<std::size_t>(y)], columns,
-              static_cast<unsigned char*>(out->pixels) + y * out->pitch, w, sourceW);
+              bytesOf(out, y), w, sourceW);
   }
   return out;
 }

@@ -40,7 +40,7 @@ bool sameBytes(std::span<const unsigned char> a, std::span<const unsigned char> 
 
 }  // namespace
 
-SurfacePtr prestretchedPicture(std::span<const unsigned char> encoded, int w, int h) {
+PixelBuffer prestretchedPicture(std::span<const unsigned char> encoded, int w, int h) {
   const Prestretched built[] = {
       {assets::edition1_jpg,
        EDITION1_STRETCHED_WIDTH,
@@ -51,12 +51,10 @@ SurfacePtr prestretchedPicture(std::span<const unsigned char> encoded, int w, in
     const int pitch = p.w * 4;
     if (p.w != w || p.h != h || !sameBytes(p.source, encoded)) continue;
     if (p.pixels.size() != static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h)) continue;
-    // SDL takes non-const pixels, but only a blit ever reads them.
-    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<unsigned char*>(p.pixels.data()), w, h, 32, pitch, kPictureFormat));
-    if (picture) return picture;
+    // Aligned for words by the section's .balign.
+    return PixelBuffer::borrowing(reinterpret_cast<const std::uint32_t*>(p.pixels.data()), w, h);
   }
-  return nullptr;
+  return {};
 }
 
 }  // namespace sdl_backend

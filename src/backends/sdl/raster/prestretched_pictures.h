@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "backends/sdl/sdl_handles.h"
+#include "backends/sdl/raster/pixels.h"
 
 namespace sdl_backend {
 
@@ -12,8 +12,8 @@ namespace sdl_backend {
 // nothing.
 //
 // The pixels preparePicture(encoded, w, h) gives, if they were built in for
-// these very JPEG bytes at this size; otherwise null. The surface shares the
+// these very JPEG bytes at this size; otherwise empty. The buffer borrows the
 // executable's read-only memory: it is only ever read (drawn from).
-SurfacePtr prestretchedPicture(std::span<const unsigned char> encoded, int w, int h);
+PixelBuffer prestretchedPicture(std::span<const unsigned char> encoded, int w, int h);
 
 }  // namespace sdl_backend

@@ -8,6 +8,7 @@
 #include "backends/sdl/newer_sdl.h"
 #include "backends/sdl/shell/display_scale.h"
 #include "backends/sdl/shell/sdl_window_input.h"
+#include "backends/sdl/surface_view.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
 #include "forms/key_input.h"
@@ -22,6 +23,20 @@ namespace {
 // How long the window's first frame is waited for: a window the display does
 // not ask to draw (one covered, say) must not keep the theme silent.
 constexpr Uint64 kFirstFrameWaitMs = 100;
+
+MessagePanel::Key panelKeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return MessagePanel::Key::Return;
+    case SDLK_ESCAPE:
+      return MessagePanel::Key::Escape;
+    case SDLK_SPACE:
+      return MessagePanel::Key::Space;
+    default:
+      return MessagePanel::Key::Other;
+  }
+}
 
 std::optional<forms::NavigationKey> navigationKeyOf(SDL_Keycode key) {
   using forms::NavigationKey;
@@ -304,18 +319,13 @@ void SdlRuntime::present() {
 // The window may have a size it did not ask for (a window manager's
 // fullscreen, a kiosk compositor's output): the host places the form in it,
 // and the pictures and fonts are prepared for the scale that takes.
-void SdlRuntime::drawFrame(SDL_Surface* target) {
+void SdlRuntime::drawFrame(SDL_Surface* surface) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  drawFrame(
-      PixelView{static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch},
-      w, h, pixelsPerUnit());
+  drawFrame(surfaceView(surface), w, h, pixelsPerUnit());
 }
 
-void SdlRuntime::drawFrame(const PixelView& pixels, int w, int h, double perUnit) {
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels, pixels.w, pixels.h, 32,
-                                                        pixels.pitch, SDL_PIXELFORMAT_RGB888));
-  SDL_Surface* target = surface.get();
+void SdlRuntime::drawFrame(const PixelView& target, int w, int h, double perUnit) {
   host_.setWindowSize(w, h);
   const forms::DrawPlan plan = host_.plan(perUnit);
   if (plan.scale != renderer_->scale()) {
@@ -323,7 +333,6 @@ void SdlRuntime::drawFrame(const PixelView& pixels, int w, int h, double perUnit
   }
   renderer_->draw(target, plan);
   if (panel_) panel_->draw(target, host_.windowScale() * perUnit);
-  (void)target;
 }
 
 double SdlRuntime::pixelsPerUnit() const {
@@ -394,7 +403,7 @@ void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
     waitEvent(event);
     switch (event.type) {
       case SDL_KEYDOWN:
-        panel_->key(event.key.keysym.sym);
+        panel_->key(panelKeyOf(event.key.keysym.sym));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -412,8 +421,8 @@ void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
         // A controller's A closes the box as Return does, its B as Escape.
         if (controllers_.concerns(event)) {
           const auto input = controllers_.navigation(event);
-          if (input == forms::Navigation::Activate) panel_->key(SDLK_RETURN);
-          if (input == forms::Navigation::Cancel) panel_->key(SDLK_ESCAPE);
+          if (input == forms::Navigation::Activate) panel_->key(MessagePanel::Key::Return);
+          if (input == forms::Navigation::Cancel) panel_->key(MessagePanel::Key::Escape);
         } else {
           handleEvent(event);
         }

@@ -61,7 +61,7 @@ class SdlRuntime : private forms::Backend {
   // The next event; the controllers are asked for their input meanwhile.
   void waitEvent(SDL_Event& event);
   void present();
-  void drawFrame(SDL_Surface* target);
+  void drawFrame(SDL_Surface* surface);
   // Draws the frame for a window of w × h units, `perUnit` pixels to each.
   void drawFrame(const PixelView& target, int w, int h, double perUnit);
   // X11 without SDL until the first frame is shown (see XlibWindow).
