@@ -25,8 +25,9 @@ fonts=(fonts-dejavu-core fonts-liberation2)
 # What the Linux tests run besides the launcher (tests/e2e, tests/release).
 linux_test_tools=(
   # X11: the server with its core fonts, window queries, X resources, clicks,
-  # the pictures' comparisons, a started program's system calls and processes.
-  xvfb xfonts-base x11-utils x11-xserver-utils xdotool imagemagick strace procps
+  # the pictures' comparisons, a started program's system calls and processes,
+  # where the launcher first calls SDL.
+  xvfb xfonts-base x11-utils x11-xserver-utils xdotool imagemagick strace procps gdb
   # Headless sway: its captures, its virtual keyboard, its replies' JSON.
   sway grim wtype jq
   # The players' desktops: mutter (with a session bus), xfwm4 and openbox with

@@ -45,10 +45,6 @@ constexpr int kLookAfterPlugEveryMs = 100;
 
 }  // namespace
 
-GameControllers::GameControllers() {
-  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-}
-
 GameControllers::~GameControllers() {
   plugWatch_.reset();
   inputWatch_.reset();
@@ -58,6 +54,7 @@ GameControllers::~GameControllers() {
 
 void GameControllers::start() {
   if (started_) return;
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   lastPoll_ = SDL_GetTicks64();
   if (!started_) return;

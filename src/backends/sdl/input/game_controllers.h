@@ -30,7 +30,7 @@ namespace sdl_backend {
 // Used on the thread that runs SDL's events.
 class GameControllers {
  public:
-  GameControllers();
+  GameControllers() = default;
   ~GameControllers();
   GameControllers(const GameControllers&) = delete;
   GameControllers& operator=(const GameControllers&) = delete;

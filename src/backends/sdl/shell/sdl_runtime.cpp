@@ -1,6 +1,7 @@
 #include "backends/sdl/shell/sdl_runtime.h"
 
 #include <iostream>
+#include <unistd.h>
 #include <string>
 
 #include "backends/sdl/audio/mixer_music_device.h"
@@ -131,6 +132,7 @@ void SdlRuntime::showWindow() {
 void SdlRuntime::showOnXlib() {
   xlib_->show([this](const PixelView& target) { drawFrame(target, target.w, target.h, 1.0); },
               std::chrono::milliseconds(kFirstFrameWaitMs));
+  if (getenv("HOLD_FIRST")) sleep(2);
   takeOverXlibWindow();
 }
 
