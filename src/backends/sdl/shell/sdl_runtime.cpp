@@ -153,9 +153,13 @@ void SdlRuntime::takeOverXlibWindow() {
   setIcon();
   presenter_ = makePresenter(window_.get());
   xlib_->forwardClientMessages();
-  // SDL's own pixels, at whatever size the window manager has given meanwhile.
-  dirty_ = true;
-  present();
+  // SDL's own pixels hold the frame on the screen, for when the display asks
+  // for it again; a size the window manager gave meanwhile is drawn at once.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  drawFrame(presenter_->drawable());
+  dirty_ = w != xlib_->shownW() || h != xlib_->shownH();
+  if (dirty_) present();
   for (const XlibWindow::Input& input : early) {
     if (host_.ended()) break;
     switch (input.kind) {
