@@ -1,7 +1,5 @@
 #include "backends/sdl/sdl_library.h"
 
-#include <dlfcn.h>
-
 #include "os/posix/loaded_library.h"
 #include "os/posix/missing_library.h"
 
@@ -25,10 +23,6 @@ void* sdlFunction(const char* symbol) {
                              {"libsdl2-2.0-0", "SDL2", "sdl2"});
   }
   return function;
-}
-
-bool sdlLoaded() {
-  return ::dlopen(kSdlSoname, RTLD_LAZY | RTLD_NOLOAD) != nullptr;
 }
 
 }  // namespace sdl_backend

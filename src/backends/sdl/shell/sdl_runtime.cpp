@@ -1,7 +1,8 @@
 #include "backends/sdl/shell/sdl_runtime.h"
 
-#include <iostream>
 #include <unistd.h>
+
+#include <iostream>
 #include <string>
 
 #include "backends/sdl/audio/mixer_music_device.h"

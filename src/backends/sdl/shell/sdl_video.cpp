@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "backends/sdl/sdl_library.h"
 #include "forms/failure.h"
 #include "os/posix/missing_library.h"
 
@@ -61,10 +60,11 @@ void reportFailure(const std::exception& failure) {
   // Started from a menu or a file manager, a player sees no standard error.
   const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure);
   if (!missing) return;
-  if (sdlLoaded()) {
+  try {
+    // Loads SDL where nothing has called it yet.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, missing->title().c_str(),
                              missing->advice().c_str(), nullptr);
-  } else {
+  } catch (const os::MissingLibrary&) {
     // Without SDL itself there is no box to show the advice in.
     std::cerr << missing->advice() << '\n';
   }
