@@ -64,12 +64,25 @@ Visual* asVisual(void* visual) {
   return static_cast<Visual*>(visual);
 }
 
+// Xlib's own handler ends the process on any error. The window's connection
+// asks for nothing whose failure matters (the focus of a window unmapped
+// meanwhile, a client message to a window destroyed by another client); the
+// errors of any other connection (SDL's) go where they went before.
+Display* ownConnection = nullptr;
+XErrorHandler othersHandler = nullptr;
+int onError(Display* display, XErrorEvent* error) {
+  if (display == ownConnection || !othersHandler) return 0;
+  return othersHandler(display, error);
+}
+
 }  // namespace
 
 std::unique_ptr<XlibWindow> XlibWindow::open() {
   if (!sdlWouldChooseX11()) return nullptr;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
+  ownConnection = display;
+  othersHandler = XSetErrorHandler(onError);
   std::unique_ptr<XlibWindow> window(new XlibWindow(display));
   if (!window->visual_) return nullptr;
   return window;
@@ -84,8 +97,9 @@ XlibWindow::XlibWindow(Display* display)
   }
   monitor_ = {0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
   // SDL's first display is the primary monitor.
-  int eventBase = 0, errorBase = 0, count = 0;
-  if (XRRQueryExtension(display_, &eventBase, &errorBase)) {
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0, count = 0;
+  if (XRRQueryExtension(display_, &eventBase, &errorBase) &&
+      XRRQueryVersion(display_, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
     if (XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count)) {
       for (int i = 0; i < count; ++i) {
         if (monitors[i].primary || i == 0) {
@@ -99,10 +113,10 @@ XlibWindow::XlibWindow(Display* display)
 }
 
 XlibWindow::~XlibWindow() {
-  if (watcher_.joinable()) {
+  if (forwarder_.joinable()) {
     const char stop = 0;
     [[maybe_unused]] const auto written = ::write(stopPipe_[1], &stop, 1);
-    watcher_.join();
+    forwarder_.join();
   }
   for (int fd : stopPipe_) {
     if (fd >= 0) ::close(fd);
@@ -318,7 +332,7 @@ std::vector<XlibWindow::Input> XlibWindow::stopInput() {
     if (event.xany.window != window_) continue;
     noteInput(event);
     if (event.type == ClientMessage) {
-      // Watched from now on: put back for the watcher.
+      // Forwarded from now on: put back for the forwarder.
       XPutBackEvent(display_, &event);
       break;
     }
@@ -328,7 +342,7 @@ std::vector<XlibWindow::Input> XlibWindow::stopInput() {
 
 void XlibWindow::forwardClientMessages() {
   if (::pipe(stopPipe_) != 0) return;
-  watcher_ = std::thread([this] { forward(); });
+  forwarder_ = std::thread([this] { forward(); });
 }
 
 void XlibWindow::forward() {

@@ -92,7 +92,7 @@ class XlibWindow {
   int shownW_ = 0, shownH_ = 0;
   std::vector<Input> input_;
   int stopPipe_[2] = {-1, -1};
-  std::thread watcher_;
+  std::thread forwarder_;
 };
 
 }  // namespace sdl_backend
