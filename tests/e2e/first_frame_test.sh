@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # On X11 the window's first frame needs no SDL: the launcher first calls SDL
 # (and so loads it) when SDL takes the window over, with the frame already
-# put, in either edition's folder and on a scaled desktop. gdb stops the real
-# launcher at the first SDL function it looks up.
+# put, in either edition's folder and on a scaled desktop; input that comes
+# before SDL has the window is answered. gdb stops the real launcher at the
+# first SDL function it looks up.
 # Usage: first_frame_test.sh LAUNCHER ASSETS_DIR
 LAUNCHER=$1
 ASSETS=$2
@@ -29,4 +30,18 @@ for case in "first 96" "second 96" "first 192"; do
   grep -q 'SdlRuntime::takeOverXlibWindow' <<<"$trace" ||
     fail "$edition edition, Xft.dpi $dpi: SDL called before the first frame was up: $(grep '^#' <<<"$trace")"
   echo "PASS: $edition edition, Xft.dpi $dpi: SDL first called as it takes the window over"
+done
+
+# A click or a key while SDL is on its way (the launcher held at its first
+# SDL call, its window shown) is answered once SDL has the window: Exit ends
+# the launcher with status 0, or gdb's continue never returns.
+echo "Xft.dpi: 96" | xrdb -merge
+for input in "mousemove --window %1 96 520 click 1" "key Escape"; do
+  # shellcheck disable=SC2086 # the words are xdotool's
+  out=$(cd "$WORK/first" && SDL_AUDIODRIVER=dummy timeout 20 gdb -q -batch -ex 'set pagination off' \
+    -ex 'break sdl_backend::sdlFunction' -ex run -ex 'delete' \
+    -ex "shell xdotool search --name '^z\$' $input" -ex continue ./launcher 2>&1)
+  grep -q 'exited normally' <<<"$out" ||
+    fail "xdotool $input before SDL took the window: the launcher did not end: $out"
+  echo "PASS: Exit by \"xdotool $input\" before SDL took the window ends the launcher"
 done
