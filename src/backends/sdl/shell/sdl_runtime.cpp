@@ -1,7 +1,5 @@
 #include "backends/sdl/shell/sdl_runtime.h"
 
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 
@@ -133,7 +131,6 @@ void SdlRuntime::showWindow() {
 void SdlRuntime::showOnXlib() {
   xlib_->show([this](const PixelView& target) { drawFrame(target, target.w, target.h, 1.0); },
               std::chrono::milliseconds(kFirstFrameWaitMs));
-  if (getenv("HOLD_FIRST")) sleep(2);
   takeOverXlibWindow();
 }
 
@@ -163,22 +160,26 @@ void SdlRuntime::takeOverXlibWindow() {
   if (dirty_) present();
   for (const XlibWindow::Input& input : early) {
     if (host_.ended()) break;
-    switch (input.kind) {
-      case XlibWindow::Input::Kind::Press:
-        host_.press(input.x, input.y);
-        break;
-      case XlibWindow::Input::Kind::Release:
-        host_.release(input.x, input.y);
-        break;
-      case XlibWindow::Input::Kind::Key:
-        if (!input.key) break;
-        if (const auto navigation = forms::navigationForKey(*input.key, input.shift, false)) {
-          host_.navigate(*navigation);
-        }
-        break;
-    }
+    answer(input);
   }
   if (dirty_ && !host_.ended()) present();
+}
+
+void SdlRuntime::answer(const XlibWindow::Input& input) {
+  switch (input.kind) {
+    case XlibWindow::Input::Kind::Press:
+      host_.press(input.x, input.y);
+      break;
+    case XlibWindow::Input::Kind::Release:
+      host_.release(input.x, input.y);
+      break;
+    case XlibWindow::Input::Kind::Key:
+      if (!input.key) break;
+      if (const auto navigation = forms::navigationForKey(*input.key, input.shift, false)) {
+        host_.navigate(*navigation);
+      }
+      break;
+  }
 }
 
 // Until the display first asks the window to draw, nothing else (the theme's
@@ -203,10 +204,9 @@ DisplayScale SdlRuntime::fitted(DisplayScale scale, int w, int h) const {
   return scale;
 }
 
-// The window's size in its units, and the renderer's for the pixels drawn;
-// true where the window's size changed.
+// The window's size in its units, and the renderer's for the pixels drawn.
 void SdlRuntime::applyScale(const DisplayScale& scale) {
-  if (scale.window != host_.windowScale()) host_.setWindowScale(scale.window);
+  host_.setWindowScale(scale.window);
   if (scale.drawing != renderer_->scale()) {
     renderer_ = std::make_unique<FormRenderer>(design_, scale.drawing);
     dirty_ = true;

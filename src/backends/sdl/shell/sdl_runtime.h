@@ -68,6 +68,8 @@ class SdlRuntime : private forms::Backend {
   void startOnXlib();
   void showOnXlib();
   void takeOverXlibWindow();
+  // A click or key that came before SDL had the window.
+  void answer(const XlibWindow::Input& input);
   void setIcon();
   void applyScale(const DisplayScale& scale);
   // Pixels to each of the window's units (more than 1 on a scaled Wayland output).
