@@ -45,3 +45,14 @@ for input in "mousemove --window %1 96 520 click 1" "key Escape"; do
     fail "xdotool $input before SDL took the window: the launcher did not end: $out"
   echo "PASS: Exit by \"xdotool $input\" before SDL took the window ends the launcher"
 done
+
+# The pointer brought over Exit while SDL is on its way, and clicked only once
+# SDL has the window (held as the controllers start): SDL knows where it is.
+out=$(cd "$WORK/first" && SDL_AUDIODRIVER=dummy timeout 20 gdb -q -batch -ex 'set pagination off' \
+  -ex 'break sdl_backend::sdlFunction' -ex run -ex 'delete' \
+  -ex "shell xdotool search --name '^z\$' mousemove --window %1 96 520" \
+  -ex 'break sdl_backend::GameControllers::start' -ex continue -ex 'delete' \
+  -ex 'shell xdotool click 1' -ex continue ./launcher 2>&1)
+grep -q 'exited normally' <<<"$out" ||
+  fail "a click on Exit, pointed at before SDL took the window: the launcher did not end: $out"
+echo "PASS: a click on Exit, pointed at before SDL took the window and made after, ends the launcher"

@@ -148,6 +148,7 @@ void SdlRuntime::takeOverXlibWindow() {
   window_.reset(SDL_CreateWindowFrom(reinterpret_cast<const void*>(xlib_->id())));
   if (!window_) throw forms::Failure(std::string("SDL cannot take the window: ") + SDL_GetError());
   takeWindowInput(window_.get());
+  xlib_->tellPointer();
   setIcon();
   presenter_ = makePresenter(window_.get());
   xlib_->forwardClientMessages();

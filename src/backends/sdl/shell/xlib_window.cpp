@@ -340,6 +340,28 @@ std::vector<XlibWindow::Input> XlibWindow::stopInput() {
   return std::move(input_);
 }
 
+void XlibWindow::tellPointer() {
+  Window root = None, child = None;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int buttons = 0;
+  if (!XQueryPointer(display_, window_, &root, &child, &rootX, &rootY, &x, &y, &buttons)) return;
+  if (x < 0 || y < 0 || x >= shownW_ || y >= shownH_) return;
+  XEvent motion{};
+  motion.xmotion.type = MotionNotify;
+  motion.xmotion.display = display_;
+  motion.xmotion.window = window_;
+  motion.xmotion.root = root;
+  motion.xmotion.time = CurrentTime;
+  motion.xmotion.x = x;
+  motion.xmotion.y = y;
+  motion.xmotion.x_root = rootX;
+  motion.xmotion.y_root = rootY;
+  motion.xmotion.state = buttons;
+  motion.xmotion.same_screen = True;
+  XSendEvent(display_, window_, False, PointerMotionMask, &motion);
+  XFlush(display_);
+}
+
 void XlibWindow::forwardClientMessages() {
   if (::pipe(stopPipe_) != 0) return;
   forwarder_ = std::thread([this] { forward(); });

@@ -68,6 +68,12 @@ class XlibWindow {
   // Takes no more input, so that SDL can: the presses, releases and keys that
   // came meanwhile, in order.
   std::vector<Input> stopInput();
+  // Tells SDL's connection (the one client that takes the window's pointer
+  // motion) where the pointer is, if over the window: SDL knows the pointer
+  // only from motion, and a click that comes before any would be placed
+  // where SDL last saw it. Call after SDL takes the input, before
+  // forwardClientMessages().
+  void tellPointer();
   // Passes the client messages sent to the window on to SDL's connection,
   // from a thread of its own: sent with no event mask (the window manager's
   // close and pings, SDL's own wake-ups), they come to the window's maker.
