@@ -142,13 +142,21 @@ void SdlRuntime::takeOverXlibWindow() {
     throw forms::Failure(std::string("SDL chose the ") + SDL_GetCurrentVideoDriver() +
                          " video driver for an X11 window");
   }
-  // Only one client takes a window's button presses: the input goes over to
-  // SDL here, with as little as possible in between.
-  const std::vector<XlibWindow::Input> early = xlib_->stopInput();
+  // The server gives a window's button presses to one client at a time: the
+  // input goes over to SDL with as little as possible in between, and SDL
+  // knows where the pointer is before it can take a click (SDL 2 learns that
+  // only from motion, and would place a click where it last saw the pointer).
   window_.reset(SDL_CreateWindowFrom(reinterpret_cast<const void*>(xlib_->id())));
   if (!window_) throw forms::Failure(std::string("SDL cannot take the window: ") + SDL_GetError());
-  takeWindowInput(window_.get());
-  xlib_->tellPointer();
+  std::vector<XlibWindow::Input> early;
+  if (selectsTakenWindowEvents(window_.get())) {
+    early = xlib_->stopInput();
+  } else {
+    selectTakenWindowEvents(window_.get(), false);
+    xlib_->tellPointer();
+    early = xlib_->stopInput();
+    selectTakenWindowEvents(window_.get(), true);
+  }
   setIcon();
   presenter_ = makePresenter(window_.get());
   xlib_->forwardClientMessages();

@@ -4,9 +4,14 @@
 
 namespace sdl_backend {
 
-// Has SDL's display connection take the events of a window SDL took over
-// (SDL_CreateWindowFrom) as it takes those of its own windows. Real SDL 2
-// selects none for such a window; SDL 3 (under sdl2-compat) already has.
-void takeWindowInput(SDL_Window* window);
+// Whether SDL's display connection takes any event of a window it took over
+// (SDL_CreateWindowFrom) by itself. Neither real SDL 2 nor sdl2-compat does.
+bool selectsTakenWindowEvents(SDL_Window* window);
+
+// Has SDL's display connection take the events of a window SDL took over, as
+// it takes those of its own windows; with `input` false, all but the buttons
+// and keys, which the server gives one client at a time (buttons) or every
+// client that asks (keys). Returns once the server has them selected.
+void selectTakenWindowEvents(SDL_Window* window, bool input);
 
 }  // namespace sdl_backend

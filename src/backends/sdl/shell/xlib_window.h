@@ -69,9 +69,9 @@ class XlibWindow {
   // came meanwhile, in order.
   std::vector<Input> stopInput();
   // Tells SDL's connection (the one client that takes the window's pointer
-  // motion) where the pointer is, if over the window: SDL knows the pointer
-  // only from motion, and a click that comes before any would be placed
-  // where SDL last saw it. Call after SDL takes the input, before
+  // motion) where the pointer is, if over the window: SDL 2 knows the pointer
+  // only from motion, and would place a click that comes before any where it
+  // last saw the pointer. Call once SDL's connection takes the motion, before
   // forwardClientMessages().
   void tellPointer();
   // Passes the client messages sent to the window on to SDL's connection,
