@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "backends/sdl/audio/mixer_music_device.h"
 #include "backends/sdl/boxes/x11_box_parent.h"
@@ -135,7 +136,8 @@ void SdlRuntime::showOnXlib() {
 }
 
 // SDL, loaded only now, takes the window with its first frame on the screen:
-// its events, its pixels from now on, and the input that came meanwhile.
+// its events and its pixels from now on; the input that came meanwhile waits
+// for the event loop.
 void SdlRuntime::takeOverXlibWindow() {
   video_.emplace();
   if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
@@ -148,13 +150,12 @@ void SdlRuntime::takeOverXlibWindow() {
   // only from motion, and would place a click where it last saw the pointer).
   window_.reset(SDL_CreateWindowFrom(reinterpret_cast<const void*>(xlib_->id())));
   if (!window_) throw forms::Failure(std::string("SDL cannot take the window: ") + SDL_GetError());
-  std::vector<XlibWindow::Input> early;
   if (selectsTakenWindowEvents(window_.get())) {
-    early = xlib_->stopInput();
+    early_ = xlib_->stopInput();
   } else {
     selectTakenWindowEvents(window_.get(), false);
     xlib_->tellPointer();
-    early = xlib_->stopInput();
+    early_ = xlib_->stopInput();
     selectTakenWindowEvents(window_.get(), true);
   }
   setIcon();
@@ -167,11 +168,6 @@ void SdlRuntime::takeOverXlibWindow() {
   drawFrame(presenter_->drawable());
   dirty_ = w != xlib_->shownW() || h != xlib_->shownH();
   if (dirty_) present();
-  for (const XlibWindow::Input& input : early) {
-    if (host_.ended()) break;
-    answer(input);
-  }
-  if (dirty_ && !host_.ended()) present();
 }
 
 void SdlRuntime::answer(const XlibWindow::Input& input) {
@@ -240,6 +236,12 @@ void SdlRuntime::rescale() {
 }
 
 void SdlRuntime::runEventLoop() {
+  // Answered as events are, once the window is shown and the theme may play.
+  for (const XlibWindow::Input& input : std::exchange(early_, {})) {
+    if (host_.ended()) return;
+    answer(input);
+    if (dirty_ && !host_.ended()) present();
+  }
   SDL_Event event;
   while (!host_.ended()) {
     waitEvent(event);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backends/sdl/boxes/message_panel.h"
 #include "backends/sdl/input/game_controllers.h"
@@ -97,6 +98,8 @@ class SdlRuntime : private forms::Backend {
   GameControllers controllers_;
   // The message box up inside the window, if any.
   std::optional<MessagePanel> panel_;
+  // Clicks and keys that came before SDL had the window, for the event loop.
+  std::vector<XlibWindow::Input> early_;
   // After the video subsystem and the window: the music stops before SDL does.
   forms::FormHost host_;
   bool dirty_ = true;
