@@ -20,10 +20,10 @@ fail() {
   exit 1
 }
 
-# The C library; X11's (with RandR's) and Wayland's client libraries, which
+# The C library; X11's and Wayland's client libraries, which
 # SDL itself loads; and the dynamic loader, the program's own interpreter
 # (static libstdc++'s thread-local storage is resolved there).
-allowed="libc.so.6 libm.so.6 libX11.so.6 libXrandr.so.2 libwayland-client.so.0 ld-linux-x86-64.so.2"
+allowed="libc.so.6 libm.so.6 libX11.so.6 libwayland-client.so.0 ld-linux-x86-64.so.2"
 needed=$(readelf -d "$LAUNCHER" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ -n "$needed" ] || fail "readelf found no libraries in $LAUNCHER"
 for soname in $needed; do

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "backends/sdl/shell/display_scale.h"
+#include "os/posix/loaded_library.h"
 
 namespace sdl_backend {
 namespace {
@@ -75,6 +76,48 @@ int onError(Display* display, XErrorEvent* error) {
   return othersHandler(display, error);
 }
 
+// RandR's monitors, loaded rather than linked: not every distribution's SDL
+// brings libXrandr. Without it, or on a server older than RandR 1.5, the
+// window is centred on the whole screen.
+struct Randr {
+  decltype(&::XRRQueryExtension) queryExtension = nullptr;
+  decltype(&::XRRQueryVersion) queryVersion = nullptr;
+  decltype(&::XRRGetMonitors) getMonitors = nullptr;
+  decltype(&::XRRFreeMonitors) freeMonitors = nullptr;
+};
+
+std::optional<Randr> loadRandr() {
+  os::LoadedLibrary library("libXrandr.so.2", "libXrandr");
+  Randr randr;
+  library.find("XRRQueryExtension", randr.queryExtension);
+  library.find("XRRQueryVersion", randr.queryVersion);
+  library.find("XRRGetMonitors", randr.getMonitors);
+  library.find("XRRFreeMonitors", randr.freeMonitors);
+  if (!library.problem().empty()) return std::nullopt;
+  return randr;
+}
+
+// SDL's first display: the primary monitor (or the first one).
+std::optional<XlibWindow::Area> primaryMonitor(Display* display, Window root) {
+  const std::optional<Randr> randr = loadRandr();
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0, count = 0;
+  if (!randr || !randr->queryExtension(display, &eventBase, &errorBase) ||
+      !randr->queryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 5)) {
+    return std::nullopt;
+  }
+  XRRMonitorInfo* monitors = randr->getMonitors(display, root, True, &count);
+  if (!monitors) return std::nullopt;
+  std::optional<XlibWindow::Area> found;
+  for (int i = 0; i < count; ++i) {
+    if (monitors[i].primary || i == 0) {
+      found = XlibWindow::Area{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+    }
+    if (monitors[i].primary) break;
+  }
+  randr->freeMonitors(monitors);
+  return found;
+}
+
 }  // namespace
 
 std::unique_ptr<XlibWindow> XlibWindow::open() {
@@ -95,21 +138,9 @@ XlibWindow::XlibWindow(Display* display)
       info.green_mask == 0xff00 && info.blue_mask == 0xff) {
     visual_ = info.visual;
   }
-  monitor_ = {0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
-  // SDL's first display is the primary monitor.
-  int eventBase = 0, errorBase = 0, major = 0, minor = 0, count = 0;
-  if (XRRQueryExtension(display_, &eventBase, &errorBase) &&
-      XRRQueryVersion(display_, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
-    if (XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count)) {
-      for (int i = 0; i < count; ++i) {
-        if (monitors[i].primary || i == 0) {
-          monitor_ = {monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
-        }
-        if (monitors[i].primary) break;
-      }
-      XRRFreeMonitors(monitors);
-    }
-  }
+  monitor_ =
+      primaryMonitor(display_, root_)
+          .value_or(Area{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)});
 }
 
 XlibWindow::~XlibWindow() {
