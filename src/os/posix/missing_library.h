@@ -22,7 +22,7 @@ class MissingLibrary : public base::Failure {
   MissingLibrary(const std::string& problem, std::string_view name, std::string_view purpose,
                  const Packages& packages);
 
-  // A title naming the library, as "DvRemAR launcher needs SDL_ttf".
+  // A title naming the library, as "DvRemAR launcher needs FreeType".
   const std::string& title() const { return title_; }
   const std::string& advice() const { return advice_; }
 
