@@ -56,3 +56,21 @@ out=$(cd "$WORK/first" && SDL_AUDIODRIVER=dummy timeout 20 gdb -q -batch -ex 'se
 grep -q 'exited normally' <<<"$out" ||
   fail "a click on Exit, pointed at before SDL took the window: the launcher did not end: $out"
 echo "PASS: a click on Exit, pointed at before SDL took the window and made after, ends the launcher"
+
+# A click held down across the hand-over, released once SDL has the window:
+# pressed while the Xlib connection takes the buttons (the launcher held at
+# its first SDL call), or while neither connection does (held as SDL is about
+# to take them). It still counts: SDL takes no release of a press it did not see.
+for pressed_at in "sdlFunction" "selectTakenWindowEvents 1"; do
+  read -r function skip <<<"$pressed_at"
+  out=$(cd "$WORK/first" && SDL_AUDIODRIVER=dummy timeout 20 gdb -q -batch -ex 'set pagination off' \
+    -ex 'break sdl_backend::sdlFunction' -ex run -ex 'delete' \
+    -ex "shell xdotool search --name '^z\$' mousemove --window %1 96 520" \
+    -ex "break sdl_backend::$function" -ex "ignore 2 ${skip:-0}" -ex continue -ex 'delete' \
+    -ex 'shell xdotool mousedown 1' \
+    -ex 'break sdl_backend::GameControllers::start' -ex continue -ex 'delete' \
+    -ex 'shell xdotool mouseup 1' -ex continue ./launcher 2>&1)
+  grep -q 'exited normally' <<<"$out" ||
+    fail "a click on Exit pressed at $function, released once SDL had the window: the launcher did not end: $out"
+  echo "PASS: a click on Exit pressed at $function, released once SDL has the window, ends the launcher"
+done

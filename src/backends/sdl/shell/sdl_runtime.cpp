@@ -158,6 +158,7 @@ void SdlRuntime::takeOverXlibWindow() {
     early_ = xlib_->stopInput();
     selectTakenWindowEvents(window_.get(), true);
   }
+  xlib_->mendButton(early_);
   setIcon();
   presenter_ = makePresenter(window_.get());
   xlib_->forwardClientMessages();

@@ -393,6 +393,46 @@ void XlibWindow::tellPointer() {
   XFlush(display_);
 }
 
+void XlibWindow::mendButton(std::vector<Input>& input) {
+  Window root = None, child = None;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int buttons = 0;
+  if (!XQueryPointer(display_, window_, &root, &child, &rootX, &rootY, &x, &y, &buttons)) return;
+  const auto last = std::find_if(input.rbegin(), input.rend(),
+                                 [](const Input& i) { return i.kind != Input::Kind::Key; });
+  const bool pressed = last != input.rend() && last->kind == Input::Kind::Press;
+  if ((buttons & Button1Mask) == 0) {
+    // Released in between, or to SDL, which takes no release of a press it
+    // did not see.
+    if (pressed) input.push_back({Input::Kind::Release, x, y, std::nullopt, false});
+    return;
+  }
+  if (x < 0 || y < 0 || x >= shownW_ || y >= shownH_) return;
+  // Still held: SDL is told of the press, so that it takes the release. A
+  // press this connection took grabbed the pointer for it until the release:
+  // the grab goes, or the release would come here.
+  if (pressed) {
+    input.erase(std::next(last).base());
+    XUngrabPointer(display_, CurrentTime);
+  }
+  tellPointer();
+  XEvent press{};
+  press.xbutton.type = ButtonPress;
+  press.xbutton.display = display_;
+  press.xbutton.window = window_;
+  press.xbutton.root = root;
+  press.xbutton.time = CurrentTime;
+  press.xbutton.x = x;
+  press.xbutton.y = y;
+  press.xbutton.x_root = rootX;
+  press.xbutton.y_root = rootY;
+  press.xbutton.state = buttons & ~Button1Mask;
+  press.xbutton.button = Button1;
+  press.xbutton.same_screen = True;
+  XSendEvent(display_, window_, False, ButtonPressMask, &press);
+  XFlush(display_);
+}
+
 void XlibWindow::forwardClientMessages() {
   if (::pipe(stopPipe_) != 0) return;
   forwarder_ = std::thread([this] { forward(); });

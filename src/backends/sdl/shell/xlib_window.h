@@ -74,6 +74,14 @@ class XlibWindow {
   // last saw the pointer. Call once SDL's connection takes the motion, before
   // forwardClientMessages().
   void tellPointer();
+  // Mends what the hand-over did to a click of the left button: SDL takes a
+  // release only of a press it saw, and a press or release may fall between
+  // the Xlib connection giving the buttons up and SDL's taking them. Going by
+  // the pointer's state now, a button still held over the window is told to
+  // SDL as a press (and taken out of `input`), and a press in `input` that has
+  // been let go gets its release. Call once SDL takes the buttons, before
+  // forwardClientMessages().
+  void mendButton(std::vector<Input>& input);
   // Passes the client messages sent to the window on to SDL's connection,
   // from a thread of its own: sent with no event mask (the window manager's
   // close and pings, SDL's own wake-ups), they come to the window's maker.
