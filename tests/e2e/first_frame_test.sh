@@ -32,30 +32,33 @@ for case in "first 96" "second 96" "first 192"; do
   echo "PASS: $edition edition, Xft.dpi $dpi: SDL first called as it takes the window over"
 done
 
-# A click or a key while SDL is on its way (the launcher held at its first
-# SDL call, its window shown) is answered once SDL has the window: Exit ends
-# the launcher with status 0, or gdb's continue never returns.
+# Runs the first edition's launcher under gdb, held at its first SDL call (its
+# window shown, SDL on its way) for the gdb commands given, then let go: a
+# click on Exit or Escape made meanwhile must end it with status 0, or gdb's
+# continue never returns.
+POINT_AT_EXIT="shell xdotool search --name '^z\$' mousemove --window %1 96 520"
+expect_ends_when_held() {
+  local what=$1 out command commands=()
+  shift
+  for command in "$@"; do commands+=(-ex "$command"); done
+  out=$(cd "$WORK/first" && SDL_AUDIODRIVER=dummy timeout 20 gdb -q -batch -ex 'set pagination off' \
+    -ex 'break sdl_backend::sdlFunction' -ex run -ex delete "${commands[@]}" -ex continue \
+    ./launcher 2>&1)
+  grep -q 'exited normally' <<<"$out" || fail "$what: the launcher did not end: $out"
+  echo "PASS: $what ends the launcher"
+}
+
+# A click or a key while SDL is on its way is answered once SDL has the window.
 echo "Xft.dpi: 96" | xrdb -merge
 for input in "mousemove --window %1 96 520 click 1" "key Escape"; do
-  # shellcheck disable=SC2086 # the words are xdotool's
-  out=$(cd "$WORK/first" && SDL_AUDIODRIVER=dummy timeout 20 gdb -q -batch -ex 'set pagination off' \
-    -ex 'break sdl_backend::sdlFunction' -ex run -ex 'delete' \
-    -ex "shell xdotool search --name '^z\$' $input" -ex continue ./launcher 2>&1)
-  grep -q 'exited normally' <<<"$out" ||
-    fail "xdotool $input before SDL took the window: the launcher did not end: $out"
-  echo "PASS: Exit by \"xdotool $input\" before SDL took the window ends the launcher"
+  expect_ends_when_held "Exit by \"xdotool $input\" before SDL took the window" \
+    "shell xdotool search --name '^z\$' $input"
 done
 
 # The pointer brought over Exit while SDL is on its way, and clicked only once
 # SDL has the window (held as the controllers start): SDL knows where it is.
-out=$(cd "$WORK/first" && SDL_AUDIODRIVER=dummy timeout 20 gdb -q -batch -ex 'set pagination off' \
-  -ex 'break sdl_backend::sdlFunction' -ex run -ex 'delete' \
-  -ex "shell xdotool search --name '^z\$' mousemove --window %1 96 520" \
-  -ex 'break sdl_backend::GameControllers::start' -ex continue -ex 'delete' \
-  -ex 'shell xdotool click 1' -ex continue ./launcher 2>&1)
-grep -q 'exited normally' <<<"$out" ||
-  fail "a click on Exit, pointed at before SDL took the window: the launcher did not end: $out"
-echo "PASS: a click on Exit, pointed at before SDL took the window and made after, ends the launcher"
+expect_ends_when_held "a click on Exit, pointed at before SDL took the window and made after" \
+  "$POINT_AT_EXIT" 'break sdl_backend::GameControllers::start' continue delete 'shell xdotool click 1'
 
 # A click held down across the hand-over, released once SDL has the window:
 # pressed while the Xlib connection takes the buttons (the launcher held at
@@ -63,14 +66,8 @@ echo "PASS: a click on Exit, pointed at before SDL took the window and made afte
 # to take them). It still counts: SDL takes no release of a press it did not see.
 for pressed_at in "sdlFunction" "selectTakenWindowEvents 1"; do
   read -r function skip <<<"$pressed_at"
-  out=$(cd "$WORK/first" && SDL_AUDIODRIVER=dummy timeout 20 gdb -q -batch -ex 'set pagination off' \
-    -ex 'break sdl_backend::sdlFunction' -ex run -ex 'delete' \
-    -ex "shell xdotool search --name '^z\$' mousemove --window %1 96 520" \
-    -ex "break sdl_backend::$function" -ex "ignore 2 ${skip:-0}" -ex continue -ex 'delete' \
-    -ex 'shell xdotool mousedown 1' \
-    -ex 'break sdl_backend::GameControllers::start' -ex continue -ex 'delete' \
-    -ex 'shell xdotool mouseup 1' -ex continue ./launcher 2>&1)
-  grep -q 'exited normally' <<<"$out" ||
-    fail "a click on Exit pressed at $function, released once SDL had the window: the launcher did not end: $out"
-  echo "PASS: a click on Exit pressed at $function, released once SDL has the window, ends the launcher"
+  expect_ends_when_held "a click on Exit pressed at $function, released once SDL has the window," \
+    "$POINT_AT_EXIT" "break sdl_backend::$function" "ignore 2 ${skip:-0}" continue delete \
+    'shell xdotool mousedown 1' 'break sdl_backend::GameControllers::start' continue delete \
+    'shell xdotool mouseup 1'
 done

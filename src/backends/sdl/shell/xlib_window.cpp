@@ -200,6 +200,8 @@ void XlibWindow::create(std::string_view title, int w, int h) {
   const int x = monitor_.x + (monitor_.w - w) / 2, y = monitor_.y + (monitor_.h - h) / 2;
   window_ = XCreateWindow(display_, root_, x, y, unsigned(w), unsigned(h), 0, 24, InputOutput,
                           asVisual(visual_), mask, &attributes);
+  shownW_ = w;
+  shownH_ = h;
   setProperties(title, x, y, w, h);
 }
 
@@ -265,9 +267,7 @@ void XlibWindow::setProperties(std::string_view title, int x, int y, int w, int 
 void XlibWindow::show(const std::function<void(const PixelView&)>& draw,
                       std::chrono::milliseconds wait) {
   using Clock = std::chrono::steady_clock;
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display_, window_, &attributes);
-  int w = attributes.width, h = attributes.height;
+  int w = shownW_, h = shownH_;
   // Drawn before the window is mapped: what cannot be drawn shows no window.
   std::vector<std::uint32_t> pixels = drawn(draw, w, h);
   XMapWindow(display_, window_);
@@ -371,43 +371,67 @@ std::vector<XlibWindow::Input> XlibWindow::stopInput() {
   return std::move(input_);
 }
 
-void XlibWindow::tellPointer() {
-  Window root = None, child = None;
-  int rootX = 0, rootY = 0, x = 0, y = 0;
-  unsigned int buttons = 0;
-  if (!XQueryPointer(display_, window_, &root, &child, &rootX, &rootY, &x, &y, &buttons)) return;
-  if (x < 0 || y < 0 || x >= shownW_ || y >= shownH_) return;
-  XEvent motion{};
-  motion.xmotion.type = MotionNotify;
-  motion.xmotion.display = display_;
-  motion.xmotion.window = window_;
-  motion.xmotion.root = root;
-  motion.xmotion.time = CurrentTime;
-  motion.xmotion.x = x;
-  motion.xmotion.y = y;
-  motion.xmotion.x_root = rootX;
-  motion.xmotion.y_root = rootY;
-  motion.xmotion.state = buttons;
-  motion.xmotion.same_screen = True;
-  XSendEvent(display_, window_, False, PointerMotionMask, &motion);
+std::optional<XlibWindow::Pointer> XlibWindow::pointer() const {
+  Pointer p;
+  Window child = None;
+  if (!XQueryPointer(display_, window_, &p.root, &child, &p.rootX, &p.rootY, &p.x, &p.y,
+                     &p.buttons)) {
+    return std::nullopt;
+  }
+  return p;
+}
+
+bool XlibWindow::over(const Pointer& p) const {
+  return p.x >= 0 && p.y >= 0 && p.x < shownW_ && p.y < shownH_;
+}
+
+// To the one client that takes the window's pointer events: SDL's connection.
+void XlibWindow::sendPointerEvent(int type, const Pointer& p) {
+  XEvent event{};
+  const auto at = [&](auto& e) {
+    e.type = type;
+    e.display = display_;
+    e.window = window_;
+    e.root = p.root;
+    e.time = CurrentTime;
+    e.x = p.x;
+    e.y = p.y;
+    e.x_root = p.rootX;
+    e.y_root = p.rootY;
+    e.same_screen = True;
+  };
+  long mask = PointerMotionMask;
+  if (type == ButtonPress) {
+    at(event.xbutton);
+    event.xbutton.state = p.buttons & ~Button1Mask;
+    event.xbutton.button = Button1;
+    mask = ButtonPressMask;
+  } else {
+    at(event.xmotion);
+    event.xmotion.state = p.buttons;
+  }
+  XSendEvent(display_, window_, False, mask, &event);
   XFlush(display_);
 }
 
+void XlibWindow::tellPointer() {
+  const std::optional<Pointer> p = pointer();
+  if (p && over(*p)) sendPointerEvent(MotionNotify, *p);
+}
+
 void XlibWindow::mendButton(std::vector<Input>& input) {
-  Window root = None, child = None;
-  int rootX = 0, rootY = 0, x = 0, y = 0;
-  unsigned int buttons = 0;
-  if (!XQueryPointer(display_, window_, &root, &child, &rootX, &rootY, &x, &y, &buttons)) return;
+  const std::optional<Pointer> p = pointer();
+  if (!p) return;
   const auto last = std::find_if(input.rbegin(), input.rend(),
                                  [](const Input& i) { return i.kind != Input::Kind::Key; });
   const bool pressed = last != input.rend() && last->kind == Input::Kind::Press;
-  if ((buttons & Button1Mask) == 0) {
+  if ((p->buttons & Button1Mask) == 0) {
     // Released in between, or to SDL, which takes no release of a press it
     // did not see.
-    if (pressed) input.push_back({Input::Kind::Release, x, y, std::nullopt, false});
+    if (pressed) input.push_back({Input::Kind::Release, p->x, p->y, std::nullopt, false});
     return;
   }
-  if (x < 0 || y < 0 || x >= shownW_ || y >= shownH_) return;
+  if (!over(*p)) return;
   // Still held: SDL is told of the press, so that it takes the release. A
   // press this connection took grabbed the pointer for it until the release:
   // the grab goes, or the release would come here.
@@ -415,22 +439,8 @@ void XlibWindow::mendButton(std::vector<Input>& input) {
     input.erase(std::next(last).base());
     XUngrabPointer(display_, CurrentTime);
   }
-  tellPointer();
-  XEvent press{};
-  press.xbutton.type = ButtonPress;
-  press.xbutton.display = display_;
-  press.xbutton.window = window_;
-  press.xbutton.root = root;
-  press.xbutton.time = CurrentTime;
-  press.xbutton.x = x;
-  press.xbutton.y = y;
-  press.xbutton.x_root = rootX;
-  press.xbutton.y_root = rootY;
-  press.xbutton.state = buttons & ~Button1Mask;
-  press.xbutton.button = Button1;
-  press.xbutton.same_screen = True;
-  XSendEvent(display_, window_, False, ButtonPressMask, &press);
-  XFlush(display_);
+  sendPointerEvent(MotionNotify, *p);
+  sendPointerEvent(ButtonPress, *p);
 }
 
 void XlibWindow::forwardClientMessages() {

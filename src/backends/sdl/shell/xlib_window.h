@@ -59,7 +59,7 @@ class XlibWindow {
   // passed), so that the first thing seen of it is complete. A failure to
   // draw leaves the window unmapped.
   void show(const std::function<void(const PixelView&)>& draw, std::chrono::milliseconds wait);
-  // The size the first frame was drawn at.
+  // The window's size as made, then as its first frame was drawn.
   int shownW() const { return shownW_; }
   int shownH() const { return shownH_; }
   // The X window, for SDL_CreateWindowFrom.
@@ -94,6 +94,15 @@ class XlibWindow {
   // Xlib copies the pixels into its request before XPutImage returns.
   void put(std::vector<std::uint32_t>& pixels);
   void noteInput(const _XEvent& event);
+  struct Pointer {
+    unsigned long root = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;  // x, y: in the window
+    unsigned int buttons = 0;
+  };
+  std::optional<Pointer> pointer() const;
+  bool over(const Pointer& p) const;
+  // A motion or a left-button press where the pointer is.
+  void sendPointerEvent(int type, const Pointer& p);
   void forward();
 
   _XDisplay* display_;
