@@ -118,12 +118,15 @@ expect_picture() {
 # prepared anew for a new size): captures it into $2 with the command after
 # $3 until it shows $1, for up to 10 s.
 expect_picture_soon() {
-  local want=$1 have=$2 what=$3
+  local want=$1 have=$2 what=$3 start=$EPOCHREALTIME
   shift 3
-  for _ in $(seq 100); do
+  # Timed rather than counted: a capture and a comparison take a while
+  # themselves, and more under load.
+  while [ "$(elapsed_ms "$start")" -lt 10000 ]; do
     "$@" "$have"
     (expect_picture "$want" "$have" "$what") 2>/dev/null && return 0
     sleep 0.1
   done
+  "$@" "$have"
   expect_picture "$want" "$have" "$what"
 }

@@ -159,6 +159,7 @@ void SdlRuntime::takeOverXlibWindow() {
     selectTakenWindowEvents(window_.get(), true);
   }
   xlib_->mendButton(early_);
+  xlib_->tellGeometry();
   setIcon();
   presenter_ = makePresenter(window_.get());
   xlib_->forwardClientMessages();

@@ -362,6 +362,7 @@ std::vector<XlibWindow::Input> XlibWindow::stopInput() {
     XNextEvent(display_, &event);
     if (event.xany.window != window_) continue;
     noteInput(event);
+    if (event.type == ConfigureNotify) configured_ = true;
     if (event.type == ClientMessage) {
       // Forwarded from now on: put back for the forwarder.
       XPutBackEvent(display_, &event);
@@ -441,6 +442,34 @@ void XlibWindow::mendButton(std::vector<Input>& input) {
   }
   sendPointerEvent(MotionNotify, *p);
   sendPointerEvent(ButtonPress, *p);
+}
+
+void XlibWindow::tellGeometry() {
+  if (!configured_) return;
+  // Held, so that no other change comes between the reading and the telling.
+  XGrabServer(display_);
+  Window root = None, child = None;
+  int x = 0, y = 0;
+  unsigned int w = 0, h = 0, border = 0, depth = 0;
+  if (XGetGeometry(display_, window_, &root, &x, &y, &w, &h, &border, &depth) &&
+      XTranslateCoordinates(display_, window_, root_, 0, 0, &x, &y, &child)) {
+    // As a window manager tells a client: on the screen, not in its frame.
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.display = display_;
+    event.xconfigure.event = window_;
+    event.xconfigure.window = window_;
+    event.xconfigure.x = x;
+    event.xconfigure.y = y;
+    event.xconfigure.width = int(w);
+    event.xconfigure.height = int(h);
+    event.xconfigure.border_width = int(border);
+    event.xconfigure.above = None;
+    // To SDL's connection alone, as the forwarded messages go.
+    XSendEvent(display_, window_, False, KeymapStateMask, &event);
+  }
+  XUngrabServer(display_);
+  XFlush(display_);
 }
 
 void XlibWindow::forwardClientMessages() {

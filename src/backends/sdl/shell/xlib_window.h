@@ -24,8 +24,8 @@ namespace sdl_backend {
 // Made as SDL makes its windows: title, class, size hints, no decorations,
 // centred on the primary monitor.
 //
-// Threads: the thread that makes it uses the connection until stopInput();
-// after that only the forwarder of forwardClientMessages() does.
+// Threads: the thread that makes it uses the connection until
+// forwardClientMessages(); after that only the forwarder does.
 class XlibWindow {
  public:
   // A pointer press or release, or a key, that came before SDL took the window.
@@ -82,6 +82,12 @@ class XlibWindow {
   // been let go gets its release. Call once SDL takes the buttons, before
   // forwardClientMessages().
   void mendButton(std::vector<Input>& input);
+  // Tells SDL's connection the window's place and size if the window manager
+  // changed them as SDL took the window: SDL reads them as it takes the
+  // window, takes the window's events only afterwards, and would keep the
+  // size it read. Call once SDL takes the window's events, after stopInput()
+  // and before forwardClientMessages().
+  void tellGeometry();
   // Passes the client messages sent to the window on to SDL's connection,
   // from a thread of its own: sent with no event mask (the window manager's
   // close and pings, SDL's own wake-ups), they come to the window's maker.
@@ -114,6 +120,7 @@ class XlibWindow {
   Area monitor_{};
   int shownW_ = 0, shownH_ = 0;
   std::vector<Input> input_;
+  bool configured_ = false;  // a new place or size came after the first frame
   int stopPipe_[2] = {-1, -1};
   std::thread forwarder_;
 };
