@@ -16,7 +16,7 @@ use=${1:-default}
 # the window systems' headers, and libjpeg-turbo, linked in.
 linux_build=(g++ cmake make pkg-config
   libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev
-  libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libxrandr-dev libwayland-dev)
+  libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libxrandr-dev libxext-dev libwayland-dev)
 # What only the tests and the screenshot tool build against; the default
 # preset builds them, so the demo's build needs them too.
 test_build=(libgtest-dev libsdl2-image-dev libxkbcommon-dev)

@@ -10,23 +10,23 @@
 #include <iostream>
 #include <string>
 
-#include "backends/sdl/raster/form_renderer.h"
-#include "backends/sdl/shell/sdl_runtime.h"
-#include "backends/sdl/surface_view.h"
+#include "backends/sdl_video/sdl_runtime.h"
+#include "backends/sdl_video/surface_view.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
+#include "raster/form_renderer.h"
 
 namespace {
 
 // The window's state after start-up, drawn afresh at `scale`.
-sdl_backend::SurfacePtr drawAt(const sdl_backend::SdlRuntime& runtime, double scale) {
+sdl::SurfacePtr drawAt(const sdl_video::SdlRuntime& runtime, double scale) {
   const auto& design = launcher::oDarkDesign();
-  sdl_backend::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(
+  sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(
       0, forms::toPixels(design.clientWidth, scale), forms::toPixels(design.clientHeight, scale),
       32, SDL_PIXELFORMAT_RGB888));
   if (!surface) throw std::runtime_error(SDL_GetError());
-  sdl_backend::FormRenderer(design, scale)
-      .draw(sdl_backend::surfaceView(surface.get()), runtime.host().plan(scale));
+  raster::FormRenderer(design, scale)
+      .draw(sdl_video::surfaceView(surface.get()), runtime.host().plan(scale));
   return surface;
 }
 
@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
     if (argv[1][0] == '1') std::ofstream(game / "dvremar.exe") << "MZ";
     std::filesystem::current_path(game);
 
-    sdl_backend::SdlRuntime runtime(launcher::oDarkDesign());
+    sdl_video::SdlRuntime runtime(launcher::oDarkDesign());
     launcher::oDark form(runtime.host());
     runtime.start(form);
-    sdl_backend::SurfacePtr scaled;
+    sdl::SurfacePtr scaled;
     if (scale != 1.0) scaled = drawAt(runtime, scale);
     SDL_Surface* picture = scaled ? scaled.get() : SDL_GetWindowSurface(runtime.window());
     const int saved = IMG_SavePNG(picture, out.c_str());

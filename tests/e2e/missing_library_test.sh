@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # A library the window cannot do without, missing from the system (hidden by
 # a bind mount of /dev/null over it, in a mount namespace of the launcher's
-# own): a box names it and what to install (without SDL, standard error
-# does), and the launcher ends with status 1. A missing SDL_mixer only means
-# silence.
+# own): a box names it and what to install, and the launcher ends with
+# status 1. A missing SDL_mixer, or on X11 a missing SDL, only means silence.
 # Usage: missing_library_test.sh LAUNCHER ASSETS_DIR
 set -euo pipefail
 LAUNCHER=$(realpath "$1")
@@ -72,12 +71,24 @@ wait_for_records 1 "Play Game without SDL_mixer"
 expect_exit_0 "Play Game without SDL_mixer"
 echo "PASS: without SDL_mixer the window shows and Play Game starts the game"
 
-# Without SDL itself there is no box to show: standard error says what is
-# missing, and the launcher ends with status 1.
-start_without "$GAME" "$(library_file libSDL2-2.0.so.0)"
-expect_exit 1 "SDL missing"
+# Without SDL itself the X11 window works all the same, silent and without
+# controllers: standard error says what is missing and names its package.
+LAUNCH_WITH=(unshare --mount --map-root-user /bin/sh -c 'mount --bind /dev/null "$0" && exec "$@"'
+  "$(library_file libSDL2-2.0.so.0)")
+start_launcher "$GAME"
+click play
+wait_for_records 2 "Play Game without SDL"
+expect_exit_0 "Play Game without SDL"
 grep -q "cannot load SDL" "$WORK/launcher.log" ||
   fail "SDL missing: standard error does not say so: $(cat "$WORK/launcher.log")"
 grep -q "libsdl2-2.0-0" "$WORK/launcher.log" ||
   fail "SDL missing: standard error names no package: $(cat "$WORK/launcher.log")"
-echo "PASS: without SDL standard error says so and names its package, then status 1"
+echo "PASS: without SDL the X11 window shows and Play Game starts the game; standard error names SDL's package"
+
+# Where SDL's video draws the window (Wayland) there is no window without
+# SDL: standard error says what is missing, and the launcher ends with status 1.
+SDL_VIDEODRIVER=wayland start_without "$GAME" "$(library_file libSDL2-2.0.so.0)"
+expect_exit 1 "SDL missing under Wayland"
+grep -q "libsdl2-2.0-0" "$WORK/launcher.log" ||
+  fail "SDL missing under Wayland: standard error names no package: $(cat "$WORK/launcher.log")"
+echo "PASS: without SDL under Wayland standard error names its package, then status 1"

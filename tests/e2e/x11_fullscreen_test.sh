@@ -57,26 +57,19 @@ expect_picture_soon "$WORK/edition1.png" "$WORK/shot-restored.png" "fullscreen o
 [ -s "$WORK/launcher.log" ] && fail "the launcher said: $(cat "$WORK/launcher.log")"
 echo "PASS: fullscreen off, the window is 800x598 and drawn as before"
 
-# Made fullscreen while SDL takes the window over: the launcher is held under
-# gdb after SDL has the window and before it takes the window's events, the
-# window manager makes it fullscreen then, and once let go the launcher
-# draws for the new size all the same.
+# Made fullscreen while the launcher is busy (held stopped right after its
+# window shows): the new size waits on its connection, in order, and once
+# let go the launcher draws for it.
 end_process "$LAUNCHER_PID" KILL
 wait "$LAUNCHER_PID" 2>/dev/null || true
-rm -f "$WORK/held" "$WORK/go"
-(cd "$GAME" && PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy exec timeout 30 gdb -q -batch \
-  -ex 'set pagination off' -ex 'break sdl_backend::selectTakenWindowEvents' -ex run -ex delete \
-  -ex "shell touch '$WORK/held'; while [ ! -e '$WORK/go' ]; do sleep 0.05; done" -ex detach \
-  ./launcher >"$WORK/gdb.log" 2>&1) &
-GDB_PID=$!
-wait_until 400 test -e "$WORK/held" || fail "the launcher never took the window over: $(cat "$WORK/gdb.log")"
-WIN=$(wait_for_client z) || fail "no window appeared: $(cat "$WORK/gdb.log")"
-LAUNCHER_PID=$(xprop -id "$WIN" _NET_WM_PID | awk '{print $3}')
+(cd "$GAME" && PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy exec ./launcher 2>"$WORK/launcher.log") &
+LAUNCHER_PID=$!
+WIN=$(wait_for_client z) || fail "no window appeared: $(cat "$WORK/launcher.log")"
+kill -STOP "$LAUNCHER_PID"
 wmctrl -i -r "$WIN" -b add,fullscreen
-expect_size 1280x1024 "fullscreen as SDL takes the window"
-touch "$WORK/go"
-wait "$GDB_PID" || fail "gdb: $(cat "$WORK/gdb.log")"
-expect_running "fullscreen as SDL takes the window"
-expect_picture_soon "$WORK/fullscreen.png" "$WORK/shot-taking.png" \
-  "fullscreen as SDL takes the window" import -window "$WIN"
-echo "PASS: made fullscreen as SDL takes the window, the design is drawn for the new size"
+expect_size 1280x1024 "fullscreen while held"
+kill -CONT "$LAUNCHER_PID"
+expect_running "fullscreen while held"
+expect_picture_soon "$WORK/fullscreen.png" "$WORK/shot-held.png" "fullscreen while held" \
+  import -window "$WIN"
+echo "PASS: made fullscreen while the launcher was busy, the design is drawn for the new size"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/input/game_controllers.h"
-#include "backends/sdl/shell/sdl_runtime.h"
+#include "backends/controllers/game_controllers.h"
+#include "backends/sdl_video/sdl_runtime.h"
 #include "launcher/o_dark_design.h"
 
 namespace {
@@ -47,7 +47,7 @@ class ControllerTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    runtime_ = std::make_unique<sdl_backend::SdlRuntime>(launcher::oDarkDesign());
+    runtime_ = std::make_unique<sdl_video::SdlRuntime>(launcher::oDarkDesign());
     runtime_->start(form_);
     plugIn();
   }
@@ -110,7 +110,7 @@ class ControllerTest : public ::testing::Test {
   }
 
   RecordingForm form_;
-  std::unique_ptr<sdl_backend::SdlRuntime> runtime_;
+  std::unique_ptr<sdl_video::SdlRuntime> runtime_;
   SDL_Joystick* joystick_ = nullptr;
 };
 
@@ -164,15 +164,15 @@ TEST_F(ControllerTest, AControllerPluggedInAgainIsTakenUpAgain) {
 // opened.
 TEST(GameControllers, APadWithNoDeviceNodeIsAskedOnTheTimer) {
   setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-  sdl_backend::GameControllers controllers;
-  controllers.start();
+  controllers::GameControllers controllers;
+  controllers.start({});
   const int index = attachVirtualPad();
   ASSERT_GE(index, 0) << SDL_GetError();
   controllers.poll();
   SDL_Event event;
   while (SDL_PollEvent(&event)) controllers.navigation(event);
 
-  const std::optional<int> untilPoll = controllers.untilPoll(nullptr);
+  const std::optional<int> untilPoll = controllers.untilPoll(false);
   ASSERT_TRUE(untilPoll.has_value()) << "the pad is never asked";
   EXPECT_LE(*untilPoll, 16);
   SDL_JoystickDetachVirtual(index);

@@ -1,6 +1,6 @@
 // Captions drawn by FreeType: the text decoded, and the caption's extent
 // against the face's metrics.
-#include "backends/sdl/text/fonts.h"
+#include "text/fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <latch>
 #include <string>
 
-#include "backends/sdl/text/utf8.h"
 #include "forms/failure.h"
 #include "os/posix/font_lookup.h"
+#include "text/utf8.h"
 
 namespace {
 
-using sdl_backend::Font;
-using sdl_backend::Fonts;
-using sdl_backend::PixelBuffer;
+using raster::PixelBuffer;
+using text::Font;
+using text::Fonts;
 
 TEST(DecodeUtf8, GivesCodePointsAndReplacesWhatIsNotUtf8) {
   struct Case {
@@ -38,7 +38,7 @@ TEST(DecodeUtf8, GivesCodePointsAndReplacesWhatIsNotUtf8) {
       {"not a lead byte at all", "\xFF", U"\uFFFD"},
   };
   for (const Case& c : cases) {
-    const auto decoded = sdl_backend::decodeUtf8(c.text);
+    const auto decoded = text::decodeUtf8(c.text);
     EXPECT_EQ(std::u32string(decoded.begin(), decoded.end()), c.expected) << c.what;
   }
 }

@@ -1,5 +1,5 @@
 // The message box drawn inside the window: where it shows, and what closes it.
-#include "backends/sdl/boxes/message_panel.h"
+#include "boxes/message_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 
 namespace {
 
+using boxes::MessagePanel;
 using forms::PixelRect;
 using forms::Rgb;
-using sdl_backend::MessagePanel;
-using sdl_backend::PixelBuffer;
-using sdl_backend::PixelView;
+using raster::PixelBuffer;
+using raster::PixelView;
 using testing_support::pixelAt;
 
 constexpr Rgb kWindow{10, 200, 30};

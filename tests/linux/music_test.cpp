@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "backends/sdl/audio/mixer_music_device.h"
-#include "backends/sdl/shell/sdl_runtime.h"
+#include "backends/sdl_video/sdl_runtime.h"
+#include "backends/sound/mixer_music_device.h"
 #include "forms/forwarding_music_device.h"
 #include "forms/gated_music_device.h"
 #include "forms/multimedia_control.h"
@@ -89,7 +89,7 @@ class MusicTest : public ::testing::Test {
     if (firstGameInstalled) game_.write("dvremar.exe", "MZ");
     {
       WorkingDirectory cwd(game_.path());
-      sdl_backend::SdlRuntime runtime(launcher::oDarkDesign());
+      sdl_video::SdlRuntime runtime(launcher::oDarkDesign());
       launcher::oDark form(runtime.host());
       runtime.start(form);
       const auto* cmpc = runtime.host().multimediaControl(launcher::control::cmpc);
@@ -129,7 +129,7 @@ TEST(MultimediaControl, RecordsUnplayableMusicWithoutRaisingAndLetsTheDeviceGo) 
   for (const auto& file :
        {dir / "missing.mp3", notMusic, empty, dir / "pipe.mp3", dir / "folder.mp3"}) {
     SCOPED_TRACE(file);
-    forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
+    forms::MultimediaControl cmpc(std::make_unique<sound::MixerMusicDevice>());
     cmpc.setProperty(21, std::string("MPEGVideo"));
     cmpc.setProperty(22, file.string());
     EXPECT_NO_THROW(cmpc.setProperty(23, std::string("Open")));
@@ -148,8 +148,7 @@ TEST(MultimediaControl, FindsTheThemeInOtherLetterCaseBelowTheGameFolder) {
   TempDir game;
   std::filesystem::create_directories(game / "Launch_Res");
   std::filesystem::copy_file(theme, game / "Launch_Res/DVREMAR1.MP3");
-  forms::MultimediaControl cmpc(
-      std::make_unique<sdl_backend::MixerMusicDevice>(game.path().string()));
+  forms::MultimediaControl cmpc(std::make_unique<sound::MixerMusicDevice>(game.path().string()));
   cmpc.setProperty(21, std::string("MPEGVideo"));
   cmpc.setProperty(22, (game / "launch_res/dvremar1.mp3").string());
   cmpc.setProperty(23, std::string("Open"));
@@ -163,7 +162,7 @@ TEST(MultimediaControl, FindsTheThemeInOtherLetterCaseBelowTheGameFolder) {
 
 TEST(MultimediaControl, NoAudioDeviceIsRecordedNotRaised) {
   ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");
-  forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
+  forms::MultimediaControl cmpc(std::make_unique<sound::MixerMusicDevice>());
   cmpc.setProperty(21, std::string("MPEGVideo"));
   cmpc.setProperty(22, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
   EXPECT_NO_THROW(cmpc.setProperty(23, std::string("Open")));
@@ -174,7 +173,7 @@ TEST(MultimediaControl, NoAudioDeviceIsRecordedNotRaised) {
 // The launcher's own writes, with its commands in other letter cases.
 TEST(MultimediaControl, CommandsIgnoreLetterCaseAndSettingsAreKept) {
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-  forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
+  forms::MultimediaControl cmpc(std::make_unique<sound::MixerMusicDevice>());
   for (auto& [id, value] :
        testing_support::themeSequence(os::launcherDirectory() + "/launch_res/dvremar1.mp3")) {
     if (id == forms::mci::kCommand) {
@@ -199,7 +198,7 @@ TEST(MultimediaControl, CommandsIgnoreLetterCaseAndSettingsAreKept) {
 
 // An idle launcher must not keep the sound card busy mixing silence.
 TEST_F(MusicTest, AudioDeviceIsLetGoOnceTheThemeHasPlayed) {
-  forms::MultimediaControl cmpc(std::make_unique<sdl_backend::MixerMusicDevice>());
+  forms::MultimediaControl cmpc(std::make_unique<sound::MixerMusicDevice>());
   cmpc.setProperty(21, std::string("MPEGVideo"));
   cmpc.setProperty(22, os::launcherDirectory() + "/launch_res/dvremar1.mp3");
   cmpc.setProperty(23, std::string("Open"));
@@ -244,7 +243,7 @@ TEST_F(MusicTest, ThemeWaitsForTheWindowThenPlaysOnce) {
   forms::WindowShown shown;
   {
     auto device = std::make_unique<LoadArrival>(std::make_unique<forms::GatedMusicDevice>(
-        std::make_unique<sdl_backend::MixerMusicDevice>(), shown.future()));
+        std::make_unique<sound::MixerMusicDevice>(), shown.future()));
     const auto arrived = device->arrived();
     forms::MultimediaControl cmpc(std::move(device));
     openAndPlayTheFirstTheme(cmpc);
@@ -267,7 +266,7 @@ TEST(MultimediaControl, NothingPlaysWhenTheProgramEndsBeforeTheWindowShows) {
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   std::optional<forms::WindowShown> shown(std::in_place);
   forms::MultimediaControl cmpc(std::make_unique<forms::GatedMusicDevice>(
-      std::make_unique<sdl_backend::MixerMusicDevice>(), shown->future()));
+      std::make_unique<sound::MixerMusicDevice>(), shown->future()));
   openAndPlayTheFirstTheme(cmpc);
   shown.reset();
   EXPECT_FALSE(cmpc.isPlaying());
@@ -288,7 +287,7 @@ TEST_F(MusicTest, PlayingAgainWhileTheFinishedHookRunsIsSafe) {
       while (!mayReturn.load(std::memory_order_relaxed)) std::this_thread::yield();
     }
   } hook;
-  sdl_backend::MixerMusicDevice device;
+  sound::MixerMusicDevice device;
   ASSERT_EQ(device.load(os::launcherDirectory() + "/launch_res/dvremar1.mp3"), "");
   ASSERT_EQ(device.play([&hook] { hook(); }), "");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -1,4 +1,4 @@
-#include "backends/sdl/raster/picture.h"
+#include "raster/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "assets.h"
-#include "backends/sdl/raster/prestretched_pictures.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
 #include "launcher/o_dark_design.h"
+#include "raster/prestretched_pictures.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(DecodeScaleFor, PicksTheSmallestScaleThatStillCovers) {
       {2000, 2000, 1, 1},                  // never larger than whole
   };
   for (const auto& c : cases) {
-    const auto f = sdl_backend::decodeScaleFor(1500, 1875, c.wantW, c.wantH);
+    const auto f = raster::decodeScaleFor(1500, 1875, c.wantW, c.wantH);
     EXPECT_EQ(f.num * c.denom, c.num * f.denom) << c.wantW << "x" << c.wantH;
   }
 }
@@ -37,11 +37,11 @@ TEST(DecodeScaleFor, PicksTheSmallestScaleThatStillCovers) {
 TEST(PreparePicture, MatchesAWholeDecodeStretchedAndHasTheAskedSize) {
   for (const auto& [w, h] : {std::pair{801, 601}, std::pair{1500, 1875}, std::pair{40, 900}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    const auto prepared = sdl_backend::preparePicture(assets::edition1_jpg, w, h);
+    const auto prepared = raster::preparePicture(assets::edition1_jpg, w, h);
     ASSERT_EQ(prepared.w(), w);
     ASSERT_EQ(prepared.h(), h);
-    const auto whole = sdl_backend::decodePicture(assets::edition1_jpg);
-    const auto reference = sdl_backend::stretchPicture(whole, w, h);
+    const auto whole = raster::decodePicture(assets::edition1_jpg);
+    const auto reference = raster::stretchPicture(whole, w, h);
     long long difference = 0;
     for (int y = 0; y < h; ++y) {
       const auto* a = reinterpret_cast<const unsigned char*>(prepared.row(y));
@@ -53,10 +53,10 @@ TEST(PreparePicture, MatchesAWholeDecodeStretchedAndHasTheAskedSize) {
 }
 
 TEST(PreparePicture, ComesOutAtExactlyTheAskedSize) {
-  const auto art = sdl_backend::preparePicture(assets::edition1_jpg, 801, 601);
+  const auto art = raster::preparePicture(assets::edition1_jpg, 801, 601);
   EXPECT_EQ(art.w(), 801);
   EXPECT_EQ(art.h(), 601);
-  const auto background = sdl_backend::decodePicture(assets::edition2_jpg);
+  const auto background = raster::decodePicture(assets::edition2_jpg);
   EXPECT_EQ(background.w(), 1024);
   EXPECT_EQ(background.h(), 768);
   // Opaque, as the window's pixels must be.
@@ -67,8 +67,8 @@ TEST(PreparePicture, ComesOutAtExactlyTheAskedSize) {
   }
 }
 
-sdl_backend::PixelBuffer pictureOf(int w, int h, std::initializer_list<std::uint32_t> pixels) {
-  sdl_backend::PixelBuffer picture(w, h);
+raster::PixelBuffer pictureOf(int w, int h, std::initializer_list<std::uint32_t> pixels) {
+  raster::PixelBuffer picture(w, h);
   auto next = pixels.begin();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) picture.row(y)[x] = *next++;
@@ -85,7 +85,7 @@ TEST(StretchPicture, KeepsCornersAndSizes) {
   };
   for (const Case c : {Case{2, 2}, Case{7, 5}, Case{1, 1}, Case{40, 3}, Case{3, 40}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    const auto out = sdl_backend::stretchPicture(source, c.w, c.h);
+    const auto out = raster::stretchPicture(source, c.w, c.h);
     ASSERT_EQ(out.w(), c.w);
     ASSERT_EQ(out.h(), c.h);
     if (c.w == 1 || c.h == 1) continue;  // one pixel stands for a blend of them all
@@ -94,29 +94,29 @@ TEST(StretchPicture, KeepsCornersAndSizes) {
     EXPECT_EQ(out.row(c.h - 1)[0], 0xFF0000FFu);
     EXPECT_EQ(out.row(c.h - 1)[c.w - 1], 0xFFFFFFFFu);
   }
-  const auto same = sdl_backend::stretchPicture(source, 2, 2);
+  const auto same = raster::stretchPicture(source, 2, 2);
   for (int y = 0; y < 2; ++y) EXPECT_EQ(std::memcmp(same.row(y), source.row(y), 8), 0);
 }
 
 // Between two pixels the colour runs evenly from one to the other, and one
 // pixel stretched is that colour everywhere.
 TEST(StretchPicture, BlendsLinearlyBetweenPixels) {
-  const auto ramp = sdl_backend::stretchPicture(pictureOf(2, 1, {0xFF000000, 0xFFF0F0F0}), 8, 1);
+  const auto ramp = raster::stretchPicture(pictureOf(2, 1, {0xFF000000, 0xFFF0F0F0}), 8, 1);
   // Centres at 0.25 source pixels apart: 0, 0, 0.125 … 0.875, 1, 1 of the way.
   const int expected[] = {0, 0, 30, 90, 150, 210, 240, 240};
   for (int x = 0; x < 8; ++x) {
     EXPECT_NEAR(static_cast<int>(ramp.row(0)[x] & 0xFF), expected[x], 1) << x;
     EXPECT_EQ(ramp.row(0)[x] >> 24, 0xFFu) << x;
   }
-  const auto flat = sdl_backend::stretchPicture(pictureOf(1, 1, {0xFF123456}), 5, 3);
+  const auto flat = raster::stretchPicture(pictureOf(1, 1, {0xFF123456}), 5, 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(flat.row(y)[x], 0xFF123456u);
 }
 
 TEST(DecodePicture, RejectsWhatIsNotAJpeg) {
   const unsigned char notJpeg[] = {'B', 'M', 0, 0, 0, 0};
-  EXPECT_THROW(sdl_backend::decodePicture(notJpeg), forms::Failure);
-  EXPECT_THROW(sdl_backend::preparePicture(notJpeg, 10, 10), forms::Failure);
+  EXPECT_THROW(raster::decodePicture(notJpeg), forms::Failure);
+  EXPECT_THROW(raster::preparePicture(notJpeg, 10, 10), forms::Failure);
 }
 
 // A picture cut short after its header still shows: what is there, padded out
@@ -124,11 +124,11 @@ TEST(DecodePicture, RejectsWhatIsNotAJpeg) {
 TEST(PreparePicture, PadsAPictureCutShort) {
   const auto& art = assets::edition1_jpg;
   const std::span<const unsigned char> truncated(art.data(), art.size() / 3);
-  const auto picture = sdl_backend::preparePicture(truncated, 80, 60);
+  const auto picture = raster::preparePicture(truncated, 80, 60);
   EXPECT_EQ(picture.w(), 80);
   EXPECT_EQ(picture.h(), 60);
   // The top rows come from the file: the same as the whole picture's.
-  const auto whole = sdl_backend::preparePicture(art, 80, 60);
+  const auto whole = raster::preparePicture(art, 80, 60);
   const auto* top = reinterpret_cast<const unsigned char*>(picture.row(0));
   const auto* wholeTop = reinterpret_cast<const unsigned char*>(whole.row(0));
   long long difference = 0;
@@ -139,9 +139,9 @@ TEST(PreparePicture, PadsAPictureCutShort) {
 // The artwork built into the launcher must be exactly what the run-time
 // stretch makes of it: no player may see a difference.
 TEST(PrestretchedPicture, IsExactlyTheFirstEditionArtworkStretchedAtRunTime) {
-  const auto built = sdl_backend::prestretchedPicture(assets::edition1_jpg, 801, 601);
+  const auto built = raster::prestretchedPicture(assets::edition1_jpg, 801, 601);
   ASSERT_FALSE(built.empty());
-  const auto stretched = sdl_backend::preparePicture(assets::edition1_jpg, 801, 601);
+  const auto stretched = raster::preparePicture(assets::edition1_jpg, 801, 601);
   ASSERT_EQ(built.w(), stretched.w());
   ASSERT_EQ(built.h(), stretched.h());
   int differingRows = 0;
@@ -158,7 +158,7 @@ TEST(PrestretchedPicture, CoversImage1AtTheDesignScale) {
   const auto& image1 = launcher::oDarkDesign().controls.back();
   ASSERT_EQ(image1.name, "Image1");
   const forms::PixelRect r = forms::pixelRect(image1, 1.0);
-  EXPECT_FALSE(sdl_backend::prestretchedPicture(image1.picture, r.w, r.h).empty());
+  EXPECT_FALSE(raster::prestretchedPicture(image1.picture, r.w, r.h).empty());
 }
 
 // Only for the very bytes and size it was made from; anything else takes the
@@ -185,7 +185,7 @@ TEST(PrestretchedPicture, OnlyForTheSameJpegBytesAtTheSameSize) {
       {"one pixel lower", art, 801, 602, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(!sdl_backend::prestretchedPicture(c.encoded, c.w, c.h).empty(), c.builtIn) << c.what;
+    EXPECT_EQ(!raster::prestretchedPicture(c.encoded, c.w, c.h).empty(), c.builtIn) << c.what;
   }
 }
 

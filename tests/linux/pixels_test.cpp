@@ -1,6 +1,6 @@
 // Filling, copying and blending into pixels in memory, each cut to its clip
 // and to the target.
-#include "backends/sdl/raster/pixels.h"
+#include "raster/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 namespace {
 
 using forms::PixelRect;
-using sdl_backend::PixelBuffer;
-using sdl_backend::PixelView;
+using raster::PixelBuffer;
+using raster::PixelView;
 
 constexpr std::uint32_t kBack = 0xFF102030;
 
@@ -62,11 +62,11 @@ TEST(Fill, CoversTheAreaCutToTheClipAndTheTarget) {
   };
   for (const Case& c : cases) {
     Target t;
-    sdl_backend::fill(t.view(), c.area, c.clip, {0xAA, 0xBB, 0xCC});
+    raster::fill(t.view(), c.area, c.clip, {0xAA, 0xBB, 0xCC});
     EXPECT_EQ(t.changed(), c.changed) << c.what;
   }
   Target t;
-  sdl_backend::fill(t.view(), {0, 0, 1, 1}, all, {0xAA, 0xBB, 0xCC});
+  raster::fill(t.view(), {0, 0, 1, 1}, all, {0xAA, 0xBB, 0xCC});
   EXPECT_EQ(t.at(0, 0), 0xFFAABBCCu) << "opaque";
 }
 
@@ -97,7 +97,7 @@ TEST(Copy, PutsThePictureWhereItShowsAndOpaque) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Target t;
-    sdl_backend::copy(t.view(), p, c.x, c.y, c.clip);
+    raster::copy(t.view(), p, c.x, c.y, c.clip);
     EXPECT_EQ(t.changed(), c.changed);
     for (int y = 0; y < Target::kH; ++y) {
       for (int x = 0; x < Target::kW; ++x) {
@@ -125,7 +125,7 @@ TEST(Blend, MixesTheCaptionByItsCoverage) {
     PixelBuffer caption(1, 1);
     caption.row(0)[0] = c.caption;
     std::uint32_t pixel = c.under;
-    sdl_backend::blend({&pixel, 1, 1, 4}, caption, 0, 0, {0, 0, 1, 1});
+    raster::blend({&pixel, 1, 1, 4}, caption, 0, 0, {0, 0, 1, 1});
     EXPECT_EQ(pixel, c.expected) << std::hex << c.caption << " over " << c.under;
   }
 }
@@ -135,10 +135,10 @@ TEST(Blend, IsCutToTheClipAndTheTarget) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) caption.row(y)[x] = 0xFFFFFFFF;
   Target t;
-  sdl_backend::blend(t.view(), caption, 4, -2, {0, 0, 6, 4});
+  raster::blend(t.view(), caption, 4, -2, {0, 0, 6, 4});
   EXPECT_EQ(t.changed(), (Rows{"....##..", "....##..", "........", "........"}));
   Target clipped;
-  sdl_backend::blend(clipped.view(), caption, -1, -1, {1, 1, 2, 9});
+  raster::blend(clipped.view(), caption, -1, -1, {1, 1, 2, 9});
   EXPECT_EQ(clipped.changed(), (Rows{"........", ".##.....", ".##.....", "........"}));
 }
 

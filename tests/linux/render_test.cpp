@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "assets.h"
-#include "backends/sdl/shell/sdl_runtime.h"
+#include "backends/sdl_video/sdl_runtime.h"
 #include "forms/geometry.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
@@ -26,9 +26,9 @@ constexpr int kHeight = 598;
 constexpr Rgb kMenuColour{212, 208, 200};
 constexpr Rgb kEditionBlue{0, 0, 192};
 
-sdl_backend::SurfacePtr decodeAsset(std::span<const unsigned char> bytes) {
-  sdl_backend::SurfacePtr raw(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1));
-  return sdl_backend::SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGB888, 0));
+sdl::SurfacePtr decodeAsset(std::span<const unsigned char> bytes) {
+  sdl::SurfacePtr raw(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1));
+  return sdl::SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGB888, 0));
 }
 
 // The launcher's window, started in a game folder with or without the first game.
@@ -45,7 +45,7 @@ class RenderTest : public ::testing::Test {
     std::filesystem::remove(game_ / "dvremar.exe");
     if (firstGameInstalled) game_.write("dvremar.exe", "MZ");
     WorkingDirectory cwd(game_.path());
-    runtime_ = std::make_unique<sdl_backend::SdlRuntime>(launcher::oDarkDesign());
+    runtime_ = std::make_unique<sdl_video::SdlRuntime>(launcher::oDarkDesign());
     form_ = std::make_unique<launcher::oDark>(runtime_->host());
     runtime_->start(*form_);
     window_ = SDL_GetWindowSurface(runtime_->window());
@@ -67,7 +67,7 @@ class RenderTest : public ::testing::Test {
   }
 
   TempDir game_;
-  std::unique_ptr<sdl_backend::SdlRuntime> runtime_;
+  std::unique_ptr<sdl_video::SdlRuntime> runtime_;
   std::unique_ptr<launcher::oDark> form_;
   SDL_Surface* window_ = nullptr;
 };

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "backends/sdl/raster/pixels.h"
-#include "backends/sdl/raster/system_colours.h"
+#include "raster/pixels.h"
+#include "raster/system_colours.h"
 
 namespace testing_support {
 
@@ -18,7 +18,7 @@ inline forms::Rgb pixelAt(SDL_Surface* surface, int x, int y) {
   return rgb;
 }
 
-inline forms::Rgb pixelAt(const sdl_backend::PixelView& view, int x, int y) {
+inline forms::Rgb pixelAt(const raster::PixelView& view, int x, int y) {
   const std::uint32_t v = view.row(y)[x];
   return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
           static_cast<std::uint8_t>(v)};

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/raster/picture.h"
+#include "raster/picture.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     if (!in) throw std::runtime_error(std::string("cannot open ") + argv[1]);
     const std::vector<unsigned char> encoded(std::istreambuf_iterator<char>(in), {});
     const int w = std::stoi(argv[2]), h = std::stoi(argv[3]);
-    const sdl_backend::PixelBuffer picture = sdl_backend::preparePicture(encoded, w, h);
+    const raster::PixelBuffer picture = raster::preparePicture(encoded, w, h);
     // Written beside the target and renamed: an interrupted build leaves no
     // short file that looks finished.
     const std::string partial = std::string(argv[4]) + ".partial";

@@ -2,7 +2,7 @@
 
 #include "os/posix/loaded_library.h"
 
-namespace sdl_backend {
+namespace sdl {
 namespace {
 
 // `symbol` of the SDL the process runs with, or null.
@@ -31,4 +31,4 @@ const char* gameControllerPath(SDL_GameController* controller) {
   return path ? path(controller) : nullptr;
 }
 
-}  // namespace sdl_backend
+}  // namespace sdl

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-namespace sdl_backend {
+namespace sdl {
 
 // SDL 2 functions newer than the oldest SDL 2 the launcher runs on (2.0.20,
 // Ubuntu 22.04's), looked up when first asked for instead of linked: one
@@ -17,4 +17,4 @@ void windowSizeInPixels(SDL_Window* window, int* w, int* h);
 // it has none (a virtual pad) or SDL cannot tell.
 const char* gameControllerPath(SDL_GameController* controller);
 
-}  // namespace sdl_backend
+}  // namespace sdl

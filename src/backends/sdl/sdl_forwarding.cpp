@@ -12,7 +12,7 @@ namespace {
 template <auto Forwarder>
 auto real(const char* symbol) {
   static const auto function =
-      reinterpret_cast<decltype(Forwarder)>(sdl_backend::sdlFunction(symbol));
+      reinterpret_cast<decltype(Forwarder)>(sdl::sdlFunction(symbol));
   return function;
 }
 

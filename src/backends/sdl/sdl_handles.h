@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace sdl_backend {
+namespace sdl {
 
 template <auto Free>
 struct SdlDeleter {
@@ -18,4 +18,4 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter<SDL_FreeSurface>>;
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_DestroyWindow>>;
 using GameControllerPtr = std::unique_ptr<SDL_GameController, SdlDeleter<SDL_GameControllerClose>>;
 
-}  // namespace sdl_backend
+}  // namespace sdl

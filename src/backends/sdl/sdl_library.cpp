@@ -3,7 +3,7 @@
 #include "os/posix/loaded_library.h"
 #include "os/posix/missing_library.h"
 
-namespace sdl_backend {
+namespace sdl {
 namespace {
 
 constexpr const char* kSdlSoname = "libSDL2-2.0.so.0";
@@ -25,4 +25,4 @@ void* sdlFunction(const char* symbol) {
   return function;
 }
 
-}  // namespace sdl_backend
+}  // namespace sdl

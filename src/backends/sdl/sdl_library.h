@@ -1,6 +1,6 @@
 #pragma once
 
-namespace sdl_backend {
+namespace sdl {
 
 // SDL 2 (or SDL 3's sdl2-compat under its name) for the launcher, which does
 // not link it: on X11 the first frame is shown before SDL is loaded, and SDL
@@ -11,4 +11,4 @@ namespace sdl_backend {
 // os::MissingLibrary where SDL or the function cannot be had.
 void* sdlFunction(const char* symbol);
 
-}  // namespace sdl_backend
+}  // namespace sdl

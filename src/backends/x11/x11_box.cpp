@@ -1,0 +1,133 @@
+#include "backends/x11/x11_box.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <utility>
+
+#include "backends/x11/x11_keys.h"
+#include "forms/failure.h"
+
+namespace x11_shell {
+namespace {
+
+constexpr long kBoxEvents =
+    ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
+
+bool answersBox(const XKeyEvent& key) {
+  const auto which = navigationKeyOf(key);
+  return which == forms::NavigationKey::Return || which == forms::NavigationKey::Escape ||
+         which == forms::NavigationKey::Space;
+}
+
+// Where the owner is on the screen, or the monitor where there is none.
+Area ownerArea(X11Display& display, Window owner) {
+  Display* d = display.get();
+  Window root = None, child = None;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, border = 0, depth = 0;
+  if (owner != None && XGetGeometry(d, owner, &root, &x, &y, &w, &h, &border, &depth) &&
+      XTranslateCoordinates(d, owner, root, 0, 0, &x, &y, &child)) {
+    return {x, y, int(w), int(h)};
+  }
+  return display.monitor();
+}
+
+}  // namespace
+
+X11Box::X11Box(X11Display& display, Window owner, const std::string& title,
+               const std::string& message, double scale)
+    : display_(display), scale_(scale) {
+  Display* d = display.get();
+  try {
+    panel_.emplace(title, message, scale, boxes::MessagePanel::Frame::OwnWindow);
+    const forms::PixelRect size = panel_->ownWindowSize(scale);
+    w_ = size.w;
+    h_ = size.h;
+  } catch (const forms::Failure&) {
+    core_.emplace(d, display.visual(), message);
+    w_ = core_->w();
+    h_ = core_->h();
+  }
+  const Area over = ownerArea(display, owner);
+  const int x = over.x + (over.w - w_) / 2, y = over.y + (over.h - h_) / 3;
+  window_ = display.makeWindow(x, y, w_, h_, kBoxEvents);
+  const Atoms& atoms = display.atoms();
+  display.name(window_, title, atoms.netWmWindowTypeDialog, x, y, w_, h_);
+  XChangeProperty(d, window_, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&atoms.netWmStateModal), 1);
+  if (owner != None) XSetTransientForHint(d, window_, owner);
+  if (panel_) {
+    put_.emplace(d, window_, display.visual(), display.depth());
+    panel_->draw(raster::PixelView{put_->canvas(w_, h_), w_, h_, w_ * 4}, scale_);
+  }
+  XMapRaised(d, window_);
+  XFlush(d);
+}
+
+X11Box::~X11Box() {
+  put_.reset();
+  XDestroyWindow(display_.get(), window_);
+  XFlush(display_.get());
+}
+
+void X11Box::present() {
+  if (core_) {
+    core_->draw(window_, pressed_);
+    return;
+  }
+  if (panel_->changed()) {
+    panel_->draw(raster::PixelView{put_->canvas(w_, h_), w_, h_, w_ * 4}, scale_);
+  }
+  put_->put();
+}
+
+void X11Box::press(int x, int y) {
+  if (panel_) {
+    panel_->press(x, y);
+  } else {
+    pressed_ = core_->okButton().contains(x, y);
+  }
+}
+
+void X11Box::release(int x, int y) {
+  if (panel_) {
+    panel_->release(x, y);
+    closed_ = panel_->closed();
+  } else {
+    closed_ = std::exchange(pressed_, false) && core_->okButton().contains(x, y);
+  }
+}
+
+void X11Box::handle(const XEvent& event) {
+  switch (event.type) {
+    case Expose:
+      if (event.xexpose.count == 0) present();
+      break;
+    case MapNotify:
+      // No window manager hands a new box the keyboard; most would.
+      if (!focused_) XSetInputFocus(display_.get(), window_, RevertToParent, CurrentTime);
+      focused_ = true;
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      if (event.xbutton.button != Button1) break;
+      if (event.type == ButtonPress) {
+        press(event.xbutton.x, event.xbutton.y);
+      } else {
+        release(event.xbutton.x, event.xbutton.y);
+      }
+      if (!closed_) present();
+      break;
+    case KeyPress:
+      if (answersBox(event.xkey)) closed_ = true;
+      break;
+    case ClientMessage:
+      if (display_.protocolMessage(event.xclient)) closed_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace x11_shell

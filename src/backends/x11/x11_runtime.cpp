@@ -1,0 +1,357 @@
+#include "backends/x11/x11_runtime.h"
+
+#include <X11/XKBlib.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include "backends/sound/mixer_music_device.h"
+#include "backends/x11/x11_keys.h"
+#include "forms/failure.h"
+#include "forms/geometry.h"
+#include "forms/key_input.h"
+#include "os/posix/files.h"
+#include "os/posix/missing_library.h"
+#include "os/posix/program_start.h"
+#include "os/posix/signals.h"
+#include "raster/bmp_picture.h"
+
+namespace x11_shell {
+namespace {
+
+// How long the window's first frame is waited for: a window the display does
+// not ask to draw (one covered, or a window manager slow to map it) must not
+// keep the theme silent.
+constexpr std::chrono::milliseconds kFirstFrameWait{100};
+
+constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | FocusChangeMask |
+                               ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
+
+// A lost server (or xkill) ends the program through its one ending, with one
+// line, instead of Xlib's exit() from inside the event loop.
+std::atomic<forms::FormHost*> hostOfLostDisplay = nullptr;
+int onDisplayLost(Display*) {
+  std::cerr << "launcher: the X display was lost\n";
+  if (forms::FormHost* host = hostOfLostDisplay.load()) host->endProgram(1);
+  os::endProcessNow(1);
+}
+
+// What the first frame or a box waits for without taking any input.
+struct AwaitedEvent {
+  Window window;
+  Atom ping;
+};
+Bool windowManagerEvent(Display*, XEvent* event, XPointer arg) {
+  const auto* awaited = reinterpret_cast<const AwaitedEvent*>(arg);
+  if (event->xany.window != awaited->window && event->type != ClientMessage) return False;
+  switch (event->type) {
+    case Expose:
+    case ConfigureNotify:
+    case MapNotify:
+      return event->xany.window == awaited->window;
+    case ClientMessage:
+      return Atom(event->xclient.data.l[0]) == awaited->ping;
+    default:
+      return False;
+  }
+}
+
+}  // namespace
+
+X11Runtime::X11Runtime(const forms::FormDesign& design, X11Display display,
+                       std::unique_ptr<raster::FormRenderer> renderer)
+    : design_(design),
+      display_(std::move(display)),
+      renderer_(std::move(renderer)),
+      host_(design, *this) {
+  hostOfLostDisplay = &host_;
+  XSetIOErrorHandler(onDisplayLost);
+  // Keys held down repeat as presses alone, so a repeat is told from a press.
+  XkbSetDetectableAutoRepeat(display_.get(), True, nullptr);
+}
+
+X11Runtime::~X11Runtime() {
+  hostOfLostDisplay = nullptr;
+}
+
+void X11Runtime::run(forms::FormEvents& form) {
+  host_.runToEnd(
+      [&] {
+        start(form);
+        runEvents([] { return false; });
+      },
+      [this](const std::exception& failure) { reportFailure(failure); });
+}
+
+void X11Runtime::start(forms::FormEvents& form) {
+  create();
+  host_.start(form);
+}
+
+void X11Runtime::handlePendingEvents() {
+  Display* d = display_.get();
+  while (!host_.ended() && XPending(d)) {
+    XEvent event;
+    XNextEvent(d, &event);
+    handle(event);
+  }
+  if (controllersStarted_ && controllers_.untilPoll(focused_)) controllers_.poll();
+  if (controllersStarted_) onControllers();
+}
+
+// Sized by the desktop's scale and only as large as the screen (less its
+// panels) holds, centred on the primary monitor.
+void X11Runtime::create() {
+  double scale = forms::scaleForDpi(display_.xftDpi().value_or(forms::kDesignDpi));
+  if (scale > 1.0) {
+    const Area usable = display_.usableArea();
+    scale = forms::scaleToFit(scale, design_, usable.w, usable.h);
+  }
+  host_.setWindowScale(scale);
+  w_ = forms::toPixels(design_.clientWidth, scale);
+  h_ = forms::toPixels(design_.clientHeight, scale);
+  const Area monitor = display_.monitor();
+  const int x = monitor.x + (monitor.w - w_) / 2, y = monitor.y + (monitor.h - h_) / 2;
+  window_ = display_.makeWindow(x, y, w_, h_, kWindowEvents);
+  display_.name(window_, design_.title, display_.atoms().netWmWindowTypeNormal, x, y, w_, h_);
+  display_.undecorate(window_);
+  if (!design_.icon.empty()) {
+    if (const auto icon = raster::decodeBmp(design_.icon)) {
+      display_.setIcon(window_, icon->w, icon->h, icon->argb);
+    }
+  }
+  put_.emplace(display_.get(), window_, display_.visual(), display_.depth());
+}
+
+// Drawn before the window is mapped (what cannot be drawn shows no window),
+// put on the first expose, so that the first thing seen is the whole frame.
+void X11Runtime::showWindow() {
+  drawFrame();
+  XMapWindow(display_.get(), window_);
+  XFlush(display_.get());
+  if (awaitFirstExpose(kFirstFrameWait)) takeFocus();
+  startControllers();
+}
+
+bool X11Runtime::awaitFirstExpose(std::chrono::milliseconds wait) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + wait;
+  AwaitedEvent awaited{window_, display_.atoms().netWmPing};
+  for (;;) {
+    XEvent event;
+    while (XCheckIfEvent(display_.get(), &event, windowManagerEvent,
+                         reinterpret_cast<XPointer>(&awaited))) {
+      const bool exposed = event.type == Expose && event.xexpose.count == 0;
+      handle(event);
+      if (exposed) return true;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd connection{display_.descriptor(), POLLIN, 0};
+    ::poll(&connection, 1, int(left.count()) + 1);
+    XEventsQueued(display_.get(), QueuedAfterReading);
+  }
+}
+
+// The first key reaches the window even where no window manager hands out
+// the keyboard (and a window manager's own choice is the same window). Only a
+// viewable window can take it.
+void X11Runtime::takeFocus() {
+  if (std::exchange(focusTaken_, true)) return;
+  XSetInputFocus(display_.get(), window_, RevertToParent, CurrentTime);
+  XFlush(display_.get());
+}
+
+// Where SDL cannot be had, the window works all the same: silent, no pads.
+void X11Runtime::startControllers() {
+  try {
+    controllers_.start([this] { wake_.wake(); });
+    controllersStarted_ = true;
+  } catch (const os::MissingLibrary& missing) {
+    std::cerr << "launcher: " << missing.what() << "; no game controllers\n"
+              << missing.advice() << '\n';
+  }
+}
+
+void X11Runtime::runEvents(const std::function<bool()>& done) {
+  Display* d = display_.get();
+  while (!host_.ended() && !done()) {
+    // Some events may already wait in Xlib's queue, read by a reply.
+    if (XPending(d)) {
+      XEvent event;
+      XNextEvent(d, &event);
+      handle(event);
+      continue;
+    }
+    std::optional<int> untilPoll;
+    if (controllersStarted_) untilPoll = controllers_.untilPoll(focused_);
+    if (untilPoll == 0) {
+      controllers_.poll();
+      onControllers();
+      continue;
+    }
+    pollfd watched[] = {{display_.descriptor(), POLLIN, 0}, {wake_.descriptor(), POLLIN, 0}};
+    const int ready = ::poll(watched, 2, untilPoll.value_or(-1));
+    if (ready > 0 && watched[1].revents) {
+      wake_.clear();
+      onControllers();
+    }
+    // A connection closed by the server shows in the next read, which calls
+    // the lost display's handler.
+    if (ready > 0 && watched[0].revents) XEventsQueued(d, QueuedAfterReading);
+  }
+}
+
+// The controllers' news, as SDL's events: their input, a pad plugged in.
+void X11Runtime::onControllers() {
+  SDL_Event event;
+  while (!host_.ended() && SDL_PollEvent(&event)) {
+    const auto input = controllers_.navigation(event);
+    if (!input) continue;
+    if (box_) {
+      // A controller's A answers a box as Return does, its B as Escape.
+      if (*input == forms::Navigation::Activate || *input == forms::Navigation::Cancel)
+        box_->answer();
+    } else {
+      host_.navigate(*input);
+    }
+  }
+  if (dirty_ && !host_.ended()) present();
+}
+
+void X11Runtime::handle(const XEvent& event) {
+  if (box_ && event.xany.window == box_->window()) {
+    box_->handle(event);
+    return;
+  }
+  if (event.xany.window != window_) return;
+  switch (event.type) {
+    case Expose:
+      if (event.xexpose.count == 0) present();
+      break;
+    case ConfigureNotify:
+      // A size the window did not ask for (a window manager's fullscreen)
+      // shows the form fitted into it.
+      if (event.xconfigure.width != w_ || event.xconfigure.height != h_) {
+        w_ = event.xconfigure.width;
+        h_ = event.xconfigure.height;
+        dirty_ = true;
+      }
+      break;
+    case MapNotify:
+      takeFocus();
+      break;
+    case FocusIn:
+    case FocusOut:
+      // A grab's focus (a window manager's Alt+Tab) comes and goes with it.
+      if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
+        focused_ = event.type == FocusIn;
+      }
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      if (event.xbutton.button != Button1) break;
+      if (event.type == ButtonPress) {
+        host_.press(event.xbutton.x, event.xbutton.y);
+      } else {
+        host_.release(event.xbutton.x, event.xbutton.y);
+      }
+      break;
+    case KeyPress:
+      onKey(event.xkey);
+      break;
+    case KeyRelease:
+      keysDown_.reset(event.xkey.keycode % keysDown_.size());
+      break;
+    case MappingNotify:
+      XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
+      break;
+    case ClientMessage:
+      if (display_.protocolMessage(event.xclient)) {
+        host_.unloadWindow();
+        host_.end();
+      }
+      break;
+    default:
+      break;
+  }
+  if (dirty_ && !host_.ended()) present();
+}
+
+void X11Runtime::onKey(const XKeyEvent& key) {
+  const std::size_t code = key.keycode % keysDown_.size();
+  const bool repeated = keysDown_.test(code);
+  keysDown_.set(code);
+  const auto which = navigationKeyOf(key);
+  if (!which) return;
+  if (const auto input = forms::navigationForKey(*which, (key.state & ShiftMask) != 0, repeated)) {
+    host_.navigate(*input);
+  }
+}
+
+void X11Runtime::present() {
+  if (dirty_) drawFrame();
+  put_->put();
+}
+
+// The window may have a size it did not ask for: the host places the form in
+// it, and the pictures and fonts are prepared for the scale that takes.
+void X11Runtime::drawFrame() {
+  host_.setWindowSize(w_, h_);
+  const forms::DrawPlan plan = host_.plan();
+  if (plan.scale != renderer_->scale()) {
+    renderer_ = std::make_unique<raster::FormRenderer>(design_, plan.scale);
+  }
+  renderer_->draw(raster::PixelView{put_->canvas(w_, h_), w_, h_, w_ * 4}, plan);
+  dirty_ = false;
+}
+
+int X11Runtime::messageBox(std::string_view prompt, int /*buttons*/, std::string_view title) {
+  try {
+    box_.emplace(display_, window_, std::string(title), std::string(prompt), host_.windowScale());
+  } catch (const forms::Failure&) {
+    // Where no box can be shown the message still reaches someone.
+    std::cerr << title << ": " << prompt << '\n';
+    return 1;
+  }
+  runEvents([this] { return box_->closed(); });
+  box_.reset();
+  return 1;  // OK, the only button
+}
+
+void X11Runtime::reportFailure(const std::exception& failure) {
+  std::cerr << "launcher: " << failure.what() << '\n';
+  // Started from a menu or a file manager, a player sees no standard error.
+  const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure);
+  if (!missing || host_.ended()) return;
+  box_.reset();
+  messageBox(missing->advice(), forms::kOkOnly, missing->title());
+}
+
+std::string X11Runtime::launcherDirectory() const {
+  return os::launcherDirectory();
+}
+
+void X11Runtime::probeFile(std::string_view name) {
+  os::probeFile(name);
+}
+
+std::int64_t X11Runtime::startProgram(std::string_view commandLine, int showState) {
+  return os::startProgram(commandLine, showState, os::launcherDirectory());
+}
+
+std::unique_ptr<forms::MusicDevice> X11Runtime::makeMusicDevice() {
+  return std::make_unique<sound::MixerMusicDevice>(os::launcherDirectory());
+}
+
+// The system releases the window, the display and the devices.
+void X11Runtime::endProcessNow(int status) {
+  os::endProcessNow(status);
+}
+
+}  // namespace x11_shell

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <bitset>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "backends/controllers/game_controllers.h"
+#include "backends/x11/frame_put.h"
+#include "backends/x11/x11_box.h"
+#include "backends/x11/x11_display.h"
+#include "forms/backend.h"
+#include "forms/form_design.h"
+#include "forms/form_host.h"
+#include "os/posix/wake_up.h"
+#include "raster/form_renderer.h"
+
+namespace x11_shell {
+
+// The forms runtime on X11: one borderless window on one display connection
+// from its making to the end, its events and its boxes' in one loop, which
+// polls the connection beside a wake-up descriptor for the launcher's own
+// threads (the controllers' watches) and the controllers' polling pace. The
+// frames are drawn in software and put by FramePut; SDL is loaded only for
+// sound and controllers, never for video.
+//
+// Threads: the user-interface thread owns the connection, the window, the
+// boxes and the controllers; pictures and fonts are prepared on the
+// renderer's workers; the controllers' watches only wake the loop.
+class X11Runtime : private forms::Backend {
+ public:
+  X11Runtime(const forms::FormDesign& design, X11Display display,
+             std::unique_ptr<raster::FormRenderer> renderer);
+  ~X11Runtime() override;
+
+  forms::FormHost& host() { return host_; }
+  // Makes the window, has the host run the form's load handler and show the
+  // window, then runs its events. Every way out is the host's ending.
+  [[noreturn]] void run(forms::FormEvents& form);
+  // The parts of run(), for tests that drive the window themselves.
+  void start(forms::FormEvents& form);
+  // Handles every event waiting and the controllers' news: a step of the
+  // loop that does not wait.
+  void handlePendingEvents();
+  Window window() const { return window_; }
+
+  // A failure before the window (or without it): one line on standard error,
+  // and for a missing library a box that says what to install.
+  void reportFailure(const std::exception& failure);
+
+ private:
+  std::string launcherDirectory() const override;
+  void probeFile(std::string_view name) override;
+  std::int64_t startProgram(std::string_view commandLine, int showState) override;
+  std::unique_ptr<forms::MusicDevice> makeMusicDevice() override;
+  void showWindow() override;
+  void redraw() override { dirty_ = true; }
+  int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
+  [[noreturn]] void endProcessNow(int status) override;
+
+  void create();
+  void startControllers();
+  // Runs the connection's events until `done` (or the program's ending).
+  void runEvents(const std::function<bool()>& done);
+  void handle(const XEvent& event);
+  void onKey(const XKeyEvent& key);
+  void onControllers();
+  void present();
+  void drawFrame();
+  // Waits up to `wait` for the window's first expose, answering the window
+  // manager meanwhile; input waits in the queue for the event loop.
+  bool awaitFirstExpose(std::chrono::milliseconds wait);
+  void takeFocus();
+
+  const forms::FormDesign& design_;
+  X11Display display_;
+  std::unique_ptr<raster::FormRenderer> renderer_;
+  os::WakeUp wake_;
+  Window window_ = None;
+  int w_ = 0, h_ = 0;
+  std::optional<FramePut> put_;
+  std::optional<X11Box> box_;
+  controllers::GameControllers controllers_;
+  bool controllersStarted_ = false;
+  bool focused_ = false;
+  bool focusTaken_ = false;
+  bool dirty_ = true;
+  std::bitset<256> keysDown_;  // by keycode: a press of a key held is its repeat
+  // After the window: the music stops before the display goes.
+  forms::FormHost host_;
+};
+
+}  // namespace x11_shell

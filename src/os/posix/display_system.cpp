@@ -1,0 +1,48 @@
+#include "os/posix/display_system.h"
+
+#include <string_view>
+
+#include "base/failure.h"
+
+namespace os {
+namespace {
+
+constexpr const char* kNoDisplay = "no display available (set DISPLAY or WAYLAND_DISPLAY)";
+
+bool named(const Lookup& environment, const char* variable) {
+  const char* value = environment(variable);
+  return value && *value;
+}
+
+}  // namespace
+
+DisplaySystem chooseDisplaySystem(const Lookup& environment) {
+  if (named(environment, "SDL_VIDEODRIVER")) {
+    const std::string_view drivers = environment("SDL_VIDEODRIVER");
+    return drivers.substr(0, drivers.find(',')) == "x11" ? DisplaySystem::X11
+                                                         : DisplaySystem::SdlVideo;
+  }
+  if (named(environment, "WAYLAND_DISPLAY")) return DisplaySystem::SdlVideo;
+  if (named(environment, "DISPLAY")) return DisplaySystem::X11;
+  throw base::Failure(kNoDisplay);
+}
+
+std::string namedDisplays(const Lookup& environment) {
+  std::string displays;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (const char* value = environment(variable)) {
+      displays += (displays.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+    }
+  }
+  return displays;
+}
+
+std::string noDisplayMessage(const Lookup& environment, const char* why) {
+  const std::string displays = namedDisplays(environment);
+  if (displays.empty()) return kNoDisplay;
+  std::string message = "cannot connect to the display (" + displays + ")";
+  if (why && *why) message += std::string(": ") + why;
+  return message;
+}
+
+}  // namespace os

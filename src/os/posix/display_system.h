@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace os {
+
+// The window systems the launcher shows its window on, and how.
+enum class DisplaySystem {
+  X11,       // its own X11 shell
+  SdlVideo,  // SDL's video: Wayland, or another video driver asked for
+};
+
+using Lookup = std::function<const char*(const char*)>;
+
+// SDL_VIDEODRIVER, where set, as asked (the first of a list; "x11" is the
+// X11 shell); otherwise Wayland where WAYLAND_DISPLAY is set (also beside
+// Xwayland's DISPLAY), else X11 where DISPLAY is. Throws base::Failure where
+// no display is named at all.
+DisplaySystem chooseDisplaySystem(const Lookup& environment);
+
+// The displays the environment names, as "WAYLAND_DISPLAY=wayland-1, DISPLAY=:0".
+std::string namedDisplays(const Lookup& environment);
+
+// Where a display is named but cannot be had, what failed is the connection
+// to it: "cannot connect to the display (DISPLAY=:0): why".
+std::string noDisplayMessage(const Lookup& environment, const char* why);
+
+}  // namespace os

@@ -1,0 +1,118 @@
+// The X11 shell driving the launcher's form on a real X server ($DISPLAY,
+// started by x11_runtime_test.sh): the keyboard focus decides whether a game
+// controller is read, whoever hands the focus out and whenever.
+// GoogleTest before Xlib, whose macros (None, Bool) it would otherwise meet.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "backends/x11/x11_runtime.h"
+#include "launcher/o_dark_design.h"
+
+namespace {
+
+using namespace launcher::control;
+
+class RecordingForm : public forms::FormEvents {
+ public:
+  void load() override {}
+  void click(forms::ControlId control) override { clicks.push_back(control); }
+  std::vector<forms::ControlId> clicks;
+};
+
+// Another client of the same server, as a window manager is: it moves the
+// keyboard focus between the launcher and a window of its own.
+class OtherClient {
+ public:
+  OtherClient() : display_(XOpenDisplay(nullptr)) {
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(display_, window_, StructureNotifyMask);
+    XMapWindow(display_, window_);
+    XEvent event;
+    do XWindowEvent(display_, window_, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+  }
+  ~OtherClient() { XCloseDisplay(display_); }
+  void focus(Window window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+  Window own() const { return window_; }
+
+ private:
+  Display* display_;
+  Window window_;
+};
+
+class X11ControllerFocus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Read only while focused: no background input asked for.
+    unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+    auto display = x11_shell::X11Display::open();
+    ASSERT_TRUE(display) << "no X display at $DISPLAY";
+    runtime_ = std::make_unique<x11_shell::X11Runtime>(
+        launcher::oDarkDesign(), std::move(*display),
+        std::make_unique<raster::FormRenderer>(launcher::oDarkDesign(), 1.0));
+    runtime_->start(form_);
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&pad);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    joystick_ = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+    settle();
+  }
+
+  // Lets the server's events (the focus) and the pad's arrive.
+  void settle() {
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      runtime_->handlePendingEvents();
+    }
+  }
+
+  void pressA() {
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    settle();
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+    settle();
+  }
+
+  RecordingForm form_;
+  std::unique_ptr<x11_shell::X11Runtime> runtime_;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+// With no window manager the window takes the focus as it shows; the pad's A
+// then runs the focused command, Play Game.
+TEST_F(X11ControllerFocus, APadIsReadOnceTheWindowHasTheFocus) {
+  pressA();
+  EXPECT_EQ(form_.clicks, std::vector<forms::ControlId>{PlayGame});
+}
+
+// A focus taken away leaves the pad unread; handed back (as a window manager
+// does, at any moment), it is read again.
+TEST_F(X11ControllerFocus, APadIsReadOnlyWhileTheWindowHasTheFocus) {
+  OtherClient other;
+  other.focus(other.own());
+  settle();
+  pressA();
+  EXPECT_TRUE(form_.clicks.empty()) << "a pad was read without the focus";
+  other.focus(runtime_->window());
+  settle();
+  pressA();
+  EXPECT_EQ(form_.clicks, std::vector<forms::ControlId>{PlayGame});
+}
+
+}  // namespace
