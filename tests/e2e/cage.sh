@@ -25,7 +25,8 @@ cage_gone() {
 
 # Starts cage with the launcher of game folder $1 as its program, and exports
 # what grim needs to reach it. The launcher's standard error lands in
-# LAUNCHER_LOG.
+# LAUNCHER_LOG; LAUNCHER_ENV holds settings for it (VAR=value).
+LAUNCHER_ENV=()
 start_cage_with_launcher() {
   local runtime=$WORK/runtime
   make_runtime_dir cage
@@ -33,7 +34,7 @@ start_cage_with_launcher() {
   LAUNCHER_LOG=$runtime/launcher.log
   # -d: the launcher draws no decorations, and no compositor should.
   "${as_session_user[@]}" "${session_env[@]}" "${wlroots_headless[@]}" SDL_AUDIODRIVER=dummy \
-    cage -d -- sh -c 'cd "$1" && exec ./launcher 2>"$2"' sh "$1" "$LAUNCHER_LOG" \
+    "${LAUNCHER_ENV[@]}" cage -d -- sh -c 'cd "$1" && exec ./launcher 2>"$2"' sh "$1" "$LAUNCHER_LOG" \
     >"$WORK/cage.log" 2>&1 &
   CAGE_PID=$!
   wait_until 200 wayland_listening || fail "cage did not start: $(cat "$WORK/cage.log")"
@@ -56,7 +57,7 @@ capture_drawn() {
 }
 
 # Captures the launcher's window into $1 as the launcher drew it, from cage's
-# X server (SDL prefers X11 where both are offered, and cage offers Xwayland),
+# X server (Xwayland; the launcher asked for X11 with SDL_VIDEODRIVER=x11),
 # waiting up to 10 s for it to take the size cage gave it. cage's own output
 # is not read: headless, cage 0.1.4 does not show a window's frames after the
 # first once it has given the window another size.

@@ -14,12 +14,22 @@ source "$(dirname "$0")/game.sh"
 
 GAME=$WORK/game
 make_game_folder "$GAME" dvremar.exe
+# Where cage offers both, the launcher is a Wayland client: it draws.
+start_cage_with_launcher "$GAME"
+capture_drawn "$WORK/shot.png"
+[ -s "$LAUNCHER_LOG" ] && fail "the launcher said: $(cat "$LAUNCHER_LOG")"
+echo "PASS: in cage the launcher draws as a Wayland client and says nothing on standard error"
+stop_session
+
+# Asked for X11, on cage's Xwayland: the launcher's own X11 window, given the
+# whole output.
+LAUNCHER_ENV=(SDL_VIDEODRIVER=x11)
 start_cage_with_launcher "$GAME"
 capture_drawn "$WORK/shot.png"
 read -r out_w out_h < <(identify -format '%w %h\n' "$WORK/shot.png")
 [ "${out_w}x$out_h" = 1280x720 ] || fail "cage's output is ${out_w}x$out_h, not 1280x720"
 [ -s "$LAUNCHER_LOG" ] && fail "the launcher said: $(cat "$LAUNCHER_LOG")"
-echo "PASS: in cage the launcher says nothing on standard error"
+echo "PASS: in cage the X11 launcher says nothing on standard error"
 
 # min(1280/800, 720/598): the height decides.
 "$SCREENSHOT" 1 "$WORK/scaled.png" "$(awk 'BEGIN {printf "%.17g", 720 / 598}')"

@@ -24,10 +24,6 @@ SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint
   return SDL_REAL(SDL_CreateWindow)(title, x, y, w, h, flags);
 }
 
-SDL_Window* SDL_CreateWindowFrom(const void* data) {
-  return SDL_REAL(SDL_CreateWindowFrom)(data);
-}
-
 void SDL_DestroyWindow(SDL_Window* window) {
   return SDL_REAL(SDL_DestroyWindow)(window);
 }
@@ -212,4 +208,12 @@ SDL_Surface* SDL_CreateRGBSurfaceWithFormatFrom(void* pixels, int w, int h, int 
 
 const char* SDL_GetPixelFormatName(Uint32 format) {
   return SDL_REAL(SDL_GetPixelFormatName)(format);
+}
+
+int SDL_VideoInit(const char* driverName) {
+  return SDL_REAL(SDL_VideoInit)(driverName);
+}
+
+void SDL_VideoQuit() {
+  return SDL_REAL(SDL_VideoQuit)();
 }

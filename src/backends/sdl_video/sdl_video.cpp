@@ -60,7 +60,16 @@ SdlVideo::SdlVideo() {
   // launcher draws at the output's pixels itself. Only an override outlasts
   // sdl2-compat's own setting; real SDL 2 knows no such hint.
   SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", SDL_HINT_OVERRIDE);
+  // Where a Wayland display is named, the window is a Wayland one, not
+  // Xwayland's: real SDL 2 would choose X11 there. SDL 2.0.22 on takes the
+  // hint; an older one is started on Wayland again.
+  const bool wayland = !videoDriverChosen() && std::getenv("WAYLAND_DISPLAY");
+  if (wayland) SDL_SetHint("SDL_VIDEODRIVER", "wayland");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
+  if (wayland && std::string_view(SDL_GetCurrentVideoDriver()) != "wayland") {
+    SDL_VideoQuit();
+    if (SDL_VideoInit("wayland") != 0) throw noDisplay(SDL_GetError());
+  }
   if (!videoDriverChosen() && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
     throw noDisplay(nullptr);
