@@ -18,16 +18,17 @@ linux_build=(g++ cmake make pkg-config
   libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libxrandr-dev libxext-dev libwayland-dev)
 # What only the tests and the screenshot tool build against; the default
-# preset builds them, so the demo's build needs them too.
-test_build=(libgtest-dev libsdl2-image-dev libxkbcommon-dev)
+# preset builds them, so the demo's build needs them too. XTest: the test
+# window manager's clicks.
+test_build=(libgtest-dev libsdl2-image-dev libxkbcommon-dev libxtst-dev)
 # The labels' faces, for a launcher that runs on this machine.
 fonts=(fonts-dejavu-core fonts-liberation2)
 # What the Linux tests run besides the launcher (tests/e2e, tests/release).
 linux_test_tools=(
   # X11: the server with its core fonts, window queries, X resources, clicks,
   # the pictures' comparisons, a started program's system calls and processes,
-  # where the launcher first calls SDL.
-  xvfb xfonts-base x11-utils x11-xserver-utils xdotool imagemagick strace procps gdb
+  # where the launcher first calls SDL, its connections to the server (ss).
+  xvfb xfonts-base x11-utils x11-xserver-utils xdotool imagemagick strace procps gdb iproute2
   # Headless sway: its captures, its virtual keyboard, its replies' JSON.
   sway grim wtype jq
   # The players' desktops: mutter (with a session bus), xfwm4 and openbox with

@@ -25,17 +25,19 @@ stop_session() {
 }
 
 # Starts Xvfb on the first free display, with a screen of $1 (1280x1024 by
-# default) and any further Xvfb options given, and exports DISPLAY.
+# default; WIDTHxHEIGHTxDEPTH for another depth than 24) and any further Xvfb
+# options given, and exports DISPLAY.
 start_xvfb() {
   local size=${1:-1280x1024}
   shift $(($# > 0 ? 1 : 0))
+  [[ "$size" == *x*x* ]] || size=${size}x24
   # -noreset: otherwise the server restarts whenever its last client leaves,
   # and a launcher connecting at that moment finds no display. A server
   # started before wrote its number into the same file: the background job
   # empties it only once it runs, and until then the wait below would read
   # the old number.
   rm -f "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$WORK/display" \
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset "$@" 3>"$WORK/display" \
     2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   wait_until 100 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
