@@ -12,6 +12,8 @@
 #   box         the box as a window manager reads it (title, its window, dialog,
 #               modal), closed by Escape and by OK, the window's clicks held
 #               meanwhile; with no window manager and under openbox
+#   lost        the connection taken away (xkill, or the server gone): one
+#               line on standard error and status 1, at once
 # The window manager of the first two is the test's own (test_wm.cpp).
 # Usage: x11_shell_test.sh LAUNCHER ASSETS_DIR TEST_WM SCREENSHOT [CASE...]
 LAUNCHER=$(realpath "$1")
@@ -20,7 +22,7 @@ TEST_WM=$(realpath "$3")
 SCREENSHOT=$(realpath "$4")
 shift 4
 CASES=("$@")
-[ ${#CASES[@]} -gt 0 ] || CASES=(clicks late_map depth16 connection box)
+[ ${#CASES[@]} -gt 0 ] || CASES=(clicks late_map depth16 connection box lost)
 # shellcheck source=xvfb.sh
 source "$(dirname "$0")/xvfb.sh"
 # shellcheck source=x11_wm.sh
@@ -340,7 +342,24 @@ case_box() {
   stop_wm
 }
 
+case_lost() {
+  local rc
+  fresh_display
+  GAME=$WORK/lost
+  make_first_edition "$GAME"
+  start_launcher "$GAME"
+  xkill -id "$WIN" >/dev/null
+  rc=0
+  wait_until 200 eval '! is_running "$LAUNCHER_PID"' || fail "xkill: the launcher is still running"
+  wait "$LAUNCHER_PID" || rc=$?
+  LAUNCHER_PID=
+  [ "$rc" -eq 1 ] || fail "xkill: status $rc, not 1: $(cat "$WORK/launcher.log")"
+  [ "$(cat "$WORK/launcher.log")" = "launcher: the X display was lost" ] ||
+    fail "xkill: the launcher said: $(cat "$WORK/launcher.log")"
+  echo "PASS: xkill ends the launcher with status 1 and one line"
+}
+
 for case in "${CASES[@]}"; do
-  declare -F "case_$case" >/dev/null || fail "no case $case (clicks late_map depth16 connection box)"
+  declare -F "case_$case" >/dev/null || fail "no case $case (clicks late_map depth16 connection box lost)"
   "case_$case"
 done
