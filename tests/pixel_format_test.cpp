@@ -19,7 +19,7 @@ struct NamedFormat {
   PixelFormat format;
 };
 
-// The visuals a display offers, in both byte orders where the order is not the host's own.
+// TrueColor visuals' formats, none of them the host's own 0xAARRGGBB words.
 const NamedFormat kFormats[] = {
     {"16 bits 565, LSB first", {0xf800, 0x07e0, 0x001f, 16, false}},
     {"16 bits 565, MSB first", {0xf800, 0x07e0, 0x001f, 16, true}},
@@ -41,17 +41,26 @@ TEST(PixelFormat, PixelsLandInTheFormatsBytes) {
     std::vector<unsigned char> bytes;
   };
   const Case cases[] = {
-      // 128 is 31.6 of 63: rounded up, where a shift would cut it to 31.
+      // 128 is 31.6 of 63: 32, where cutting the fraction would give 31.
       {"565 LSB first", {0xf800, 0x07e0, 0x001f, 16, false}, 0xFFFF8000, {0x00, 0xFC}},
       {"565 MSB first", {0xf800, 0x07e0, 0x001f, 16, true}, 0xFFFF8000, {0xFC, 0x00}},
-      // 5 is 0.61 of 31 and 1.24 of 63; 4 is 0.49 of 31 and 0.99 of 63.
+      // Red and blue 5 are 0.61 of 31, green 4 is 0.99 of 63: each rounded up to 1.
       {"565 low values", {0xf800, 0x07e0, 0x001f, 16, false}, 0xFF050405, {0x21, 0x08}},
       {"555", {0x7c00, 0x03e0, 0x001f, 16, false}, 0xFF8080FF, {0x1F, 0x42}},
-      {"24 in 3 bytes LSB first", {0xff0000, 0xff00, 0xff, 24, false}, 0xFF123456, {0x56, 0x34, 0x12}},
-      {"24 in 3 bytes MSB first", {0xff0000, 0xff00, 0xff, 24, true}, 0xFF123456, {0x12, 0x34, 0x56}},
+      {"24 in 3 bytes LSB first",
+       {0xff0000, 0xff00, 0xff, 24, false},
+       0xFF123456,
+       {0x56, 0x34, 0x12}},
+      {"24 in 3 bytes MSB first",
+       {0xff0000, 0xff00, 0xff, 24, true},
+       0xFF123456,
+       {0x12, 0x34, 0x56}},
       // Alpha is no channel of a window's: its byte is zero.
       {"BGR in 4 bytes", {0xff, 0xff00, 0xff0000, 32, false}, 0xFF123456, {0x12, 0x34, 0x56, 0x00}},
-      {"RGB in 4 bytes MSB first", {0xff0000, 0xff00, 0xff, 32, true}, 0xFF123456, {0x00, 0x12, 0x34, 0x56}},
+      {"RGB in 4 bytes MSB first",
+       {0xff0000, 0xff00, 0xff, 32, true},
+       0xFF123456,
+       {0x00, 0x12, 0x34, 0x56}},
       // 128 is 513.5 of 1023, 1 is 4.01.
       {"2-10-10-10", {0x3ff00000, 0xffc00, 0x3ff, 32, false}, 0xFFFF8001, {0x04, 0x08, 0xF8, 0x3F}},
   };
@@ -66,7 +75,8 @@ TEST(PixelFormat, PixelsLandInTheFormatsBytes) {
 std::uint32_t stored(const unsigned char* bytes, const PixelFormat& format) {
   const int n = format.bitsPerPixel / 8;
   std::uint32_t value = 0;
-  for (int b = 0; b < n; ++b) value |= std::uint32_t{bytes[b]} << 8 * (format.msbFirst ? n - 1 - b : b);
+  for (int b = 0; b < n; ++b)
+    value |= std::uint32_t{bytes[b]} << 8 * (format.msbFirst ? n - 1 - b : b);
   return value;
 }
 
