@@ -13,18 +13,11 @@
 #include "backends/controllers/game_controllers.h"
 #include "backends/sdl_video/sdl_runtime.h"
 #include "launcher/o_dark_design.h"
+#include "recording_form.h"
 
 namespace {
 
 using namespace launcher::control;
-
-// oDark's commands, without running them: what was clicked is written down.
-class RecordingForm : public forms::FormEvents {
- public:
-  void load() override {}
-  void click(forms::ControlId control) override { clicks.push_back(control); }
-  std::vector<forms::ControlId> clicks;
-};
 
 // SDL's virtual joystick, described as a game controller: its device index.
 int attachVirtualPad() {

@@ -15,17 +15,11 @@
 
 #include "backends/x11/x11_runtime.h"
 #include "launcher/o_dark_design.h"
+#include "recording_form.h"
 
 namespace {
 
 using namespace launcher::control;
-
-class RecordingForm : public forms::FormEvents {
- public:
-  void load() override {}
-  void click(forms::ControlId control) override { clicks.push_back(control); }
-  std::vector<forms::ControlId> clicks;
-};
 
 // Another client of the same server, as a window manager is: it moves the
 // keyboard focus between the launcher and a window of its own.

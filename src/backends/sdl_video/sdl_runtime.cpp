@@ -7,13 +7,10 @@
 #include "backends/sdl/newer_sdl.h"
 #include "backends/sdl_video/display_scale.h"
 #include "backends/sdl_video/surface_view.h"
-#include "backends/sound/mixer_music_device.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
 #include "forms/key_input.h"
 #include "forms/navigation.h"
-#include "os/posix/files.h"
-#include "os/posix/program_start.h"
 #include "os/posix/signals.h"
 
 namespace sdl_video {
@@ -271,22 +268,6 @@ double SdlRuntime::pixelsPerUnit() const {
   return w > 0 && pixelW > 0 ? double(pixelW) / w : 1.0;
 }
 
-std::string SdlRuntime::launcherDirectory() const {
-  return os::launcherDirectory();
-}
-
-void SdlRuntime::probeFile(std::string_view name) {
-  os::probeFile(name);
-}
-
-std::int64_t SdlRuntime::startProgram(std::string_view commandLine, int showState) {
-  return os::startProgram(commandLine, showState, os::launcherDirectory());
-}
-
-std::unique_ptr<forms::MusicDevice> SdlRuntime::makeMusicDevice() {
-  return std::make_unique<sound::MixerMusicDevice>(os::launcherDirectory());
-}
-
 int SdlRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string_view title) {
   if (presenter_->boxesInWindow()) {
     panelBox(prompt, title);
@@ -359,12 +340,6 @@ void SdlRuntime::panelBox(std::string_view prompt, std::string_view title) {
     if (panel_->changed()) dirty_ = true;
     if (dirty_ && !host_.ended()) present();
   }
-}
-
-// The system releases the window, the display and the devices: SDL's own
-// teardown would race with its threads' work still on its way.
-void SdlRuntime::endProcessNow(int status) {
-  os::endProcessNow(status);
 }
 
 }  // namespace sdl_video

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "backends/controllers/game_controllers.h"
+#include "backends/posix_services.h"
 #include "backends/sdl/sdl_handles.h"
 #include "backends/sdl_video/display_scale.h"
 #include "backends/sdl_video/presenter.h"
 #include "backends/sdl_video/sdl_video.h"
 #include "boxes/message_panel.h"
-#include "forms/backend.h"
 #include "forms/form_design.h"
 #include "forms/form_host.h"
 #include "forms/runtime.h"
@@ -26,7 +26,7 @@ namespace sdl_video {
 // one borderless window built from a design, drawn in software, whose form
 // the host runs; a presenter puts its pixels on the screen. Used on one thread, the one that runs
 // SDL's events; pictures and fonts are prepared on the renderer's workers.
-class SdlRuntime : private forms::Backend {
+class SdlRuntime : private backends::PosixServices {
  public:
   explicit SdlRuntime(const forms::FormDesign& design);
   ~SdlRuntime() override;
@@ -49,14 +49,9 @@ class SdlRuntime : private forms::Backend {
   SDL_Window* window() const { return window_.get(); }
 
  private:
-  std::string launcherDirectory() const override;
-  void probeFile(std::string_view name) override;
-  std::int64_t startProgram(std::string_view commandLine, int showState) override;
-  std::unique_ptr<forms::MusicDevice> makeMusicDevice() override;
   void showWindow() override;
   void redraw() override { dirty_ = true; }
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
-  [[noreturn]] void endProcessNow(int status) override;
 
   // The next event; the controllers are asked for their input meanwhile.
   void waitEvent(SDL_Event& event);

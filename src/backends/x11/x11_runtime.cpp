@@ -9,14 +9,11 @@
 #include <string>
 #include <utility>
 
-#include "backends/sound/mixer_music_device.h"
 #include "backends/x11/x11_keys.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
 #include "forms/key_input.h"
-#include "os/posix/files.h"
 #include "os/posix/missing_library.h"
-#include "os/posix/program_start.h"
 #include "os/posix/signals.h"
 #include "raster/bmp_picture.h"
 
@@ -331,27 +328,6 @@ void X11Runtime::reportFailure(const std::exception& failure) {
   if (!missing || host_.ended()) return;
   box_.reset();
   messageBox(missing->advice(), forms::kOkOnly, missing->title());
-}
-
-std::string X11Runtime::launcherDirectory() const {
-  return os::launcherDirectory();
-}
-
-void X11Runtime::probeFile(std::string_view name) {
-  os::probeFile(name);
-}
-
-std::int64_t X11Runtime::startProgram(std::string_view commandLine, int showState) {
-  return os::startProgram(commandLine, showState, os::launcherDirectory());
-}
-
-std::unique_ptr<forms::MusicDevice> X11Runtime::makeMusicDevice() {
-  return std::make_unique<sound::MixerMusicDevice>(os::launcherDirectory());
-}
-
-// The system releases the window, the display and the devices.
-void X11Runtime::endProcessNow(int status) {
-  os::endProcessNow(status);
 }
 
 }  // namespace x11_shell

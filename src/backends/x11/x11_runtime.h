@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "backends/controllers/game_controllers.h"
+#include "backends/posix_services.h"
 #include "backends/x11/frame_put.h"
 #include "backends/x11/x11_box.h"
 #include "backends/x11/x11_display.h"
-#include "forms/backend.h"
 #include "forms/form_design.h"
 #include "forms/form_host.h"
 #include "os/posix/wake_up.h"
@@ -31,7 +31,7 @@ namespace x11_shell {
 // Threads: the user-interface thread owns the connection, the window, the
 // boxes and the controllers; pictures and fonts are prepared on the
 // renderer's workers; the controllers' watches only wake the loop.
-class X11Runtime : private forms::Backend {
+class X11Runtime : private backends::PosixServices {
  public:
   X11Runtime(const forms::FormDesign& design, X11Display display,
              std::unique_ptr<raster::FormRenderer> renderer);
@@ -53,14 +53,9 @@ class X11Runtime : private forms::Backend {
   void reportFailure(const std::exception& failure);
 
  private:
-  std::string launcherDirectory() const override;
-  void probeFile(std::string_view name) override;
-  std::int64_t startProgram(std::string_view commandLine, int showState) override;
-  std::unique_ptr<forms::MusicDevice> makeMusicDevice() override;
   void showWindow() override;
   void redraw() override { dirty_ = true; }
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
-  [[noreturn]] void endProcessNow(int status) override;
 
   void create();
   void startControllers();
