@@ -3,15 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include "assets.h"
-#include "backends/sdl/raster/form_renderer.h"
-#include "backends/sdl/raster/picture.h"
-#include "backends/sdl/text/fonts.h"
 #include "backends/x11/frame_put.h"
 #include "forms/draw_plan.h"
 #include "forms/form_state.h"
 #include "launcher/o_dark_design.h"
 #include "os/posix/font_lookup.h"
+#include "raster/form_renderer.h"
+#include "raster/picture.h"
 #include "raster/pixel_format.h"
+#include "text/fonts.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ constexpr int kArtHeight = 601;
 
 void prepareArtwork(benchmark::State& state) {
   for (auto _ : state) {
-    sdl_backend::PixelBuffer art =
-        sdl_backend::preparePicture(assets::edition1_jpg, kArtWidth, kArtHeight);
+    raster::PixelBuffer art = raster::preparePicture(assets::edition1_jpg, kArtWidth, kArtHeight);
     benchmark::DoNotOptimize(art);
   }
 }
@@ -31,8 +30,8 @@ BENCHMARK(prepareArtwork)->Unit(benchmark::kMillisecond);
 // What a decoder without scaled decoding has to do.
 void decodeWholeAndStretchArtwork(benchmark::State& state) {
   for (auto _ : state) {
-    const sdl_backend::PixelBuffer whole = sdl_backend::decodePicture(assets::edition1_jpg);
-    sdl_backend::PixelBuffer art = sdl_backend::stretchPicture(whole, kArtWidth, kArtHeight);
+    const raster::PixelBuffer whole = raster::decodePicture(assets::edition1_jpg);
+    raster::PixelBuffer art = raster::stretchPicture(whole, kArtWidth, kArtHeight);
     benchmark::DoNotOptimize(art);
   }
 }
@@ -43,9 +42,9 @@ void firstFrame(benchmark::State& state) {
   const forms::FormDesign& design = launcher::oDarkDesign();
   const forms::FormState firstEdition(design);
   const forms::DrawPlan plan = forms::planDrawing(design, firstEdition, 1.0);
-  sdl_backend::PixelBuffer window(800, 598);
+  raster::PixelBuffer window(800, 598);
   for (auto _ : state) {
-    sdl_backend::FormRenderer renderer(design, 1.0);
+    raster::FormRenderer renderer(design, 1.0);
     renderer.draw(window.view(), plan);
   }
 }
@@ -54,7 +53,7 @@ BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The captions' faces: Sylfaen falls back to a serif one, the default is sans-serif.
 void fontSetUp(benchmark::State& state, const char* family, os::FontFallbacks fallbacks,
                int points) {
-  sdl_backend::Fonts fonts;
+  text::Fonts fonts;
   for (auto _ : state) {
     const os::FontMatch match = os::findFont(family, fallbacks);
     benchmark::DoNotOptimize(fonts.open(match.file, points, 96));
