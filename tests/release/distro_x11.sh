@@ -35,7 +35,7 @@ echo "PASS: $DISTRO X11: the window is 800x598 and shows what it does on the bui
 click configure
 box=$(wait_for_window "DvRemar Config Executable Error") ||
   fail "$DISTRO X11: Configure Game without dvconfig.exe: no box; $(cat "$WORK/launcher.log")"
-# Centred across the window (SDL puts it a third of the way down).
+# Centred across the window (and a third of the way down, as desktops place boxes).
 read -r box_x box_w < <(xwininfo -id "$box" |
   awk '/Absolute upper-left X:/ {x=$4} /^  Width:/ {w=$2} END {print x, w}')
 offset=$((2 * box_x + box_w - (2 * WIN_X + 800)))
