@@ -55,6 +55,9 @@ GameControllers::~GameControllers() {
 void GameControllers::start(std::function<void()> wake) {
   if (started_) return;
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+  // SIGTERM and SIGINT are the host's ending (os::watchTerminationSignals),
+  // also where SDL's events start with the controllers and no video.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   lastPoll_ = SDL_GetTicks64();
   if (!started_) return;

@@ -8,7 +8,8 @@
 namespace sdl_video {
 
 // How the window's pixels reach the screen: the part of the window shell that
-// differs between X11 and Wayland. Used on the thread that runs SDL's events.
+// differs between Wayland and the other video drivers. Used on the thread that
+// runs SDL's events.
 class Presenter {
  public:
   // What the shell lends a presenter while it maps the window.

@@ -49,7 +49,6 @@ SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // SIGTERM and SIGINT are the host's ending (os::watchTerminationSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A borderless window needs no client-side decorations; under GNOME,
