@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 // clang-format on
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -34,6 +35,12 @@ class OtherClient {
     while (event.type != MapNotify);
   }
   ~OtherClient() { XCloseDisplay(display_); }
+  // Off every window of the launcher's: where the focus falls to the root,
+  // the window under the pointer would take the keys.
+  void movePointerAway() {
+    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, 0, 0);
+    XSync(display_, False);
+  }
   void focus(Window window) {
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
@@ -43,6 +50,20 @@ class OtherClient {
  private:
   Display* display_;
   Window window_;
+};
+
+// A form that records its commands; where asked, its first one puts up a
+// box, as a command that fails does.
+class BoxingForm : public RecordingForm {
+ public:
+  void click(forms::ControlId control) override {
+    RecordingForm::click(control);
+    if (boxOnFirstClick && clicks.size() == 1) {
+      boxAnswered = boxOnFirstClick->messageBox("message", forms::kOkOnly, "title") == 1;
+    }
+  }
+  forms::Runtime* boxOnFirstClick = nullptr;
+  bool boxAnswered = false;
 };
 
 class X11ControllerFocus : public ::testing::Test {
@@ -83,7 +104,7 @@ class X11ControllerFocus : public ::testing::Test {
     settle();
   }
 
-  RecordingForm form_;
+  BoxingForm form_;
   std::unique_ptr<x11_shell::X11Runtime> runtime_;
   SDL_Joystick* joystick_ = nullptr;
 };
@@ -107,6 +128,33 @@ TEST_F(X11ControllerFocus, APadIsReadOnlyWhileTheWindowHasTheFocus) {
   settle();
   pressA();
   EXPECT_EQ(form_.clicks, std::vector<forms::ControlId>{PlayGame});
+}
+
+// The box takes the keyboard's focus from the window: the pad still answers
+// it (A closes it), and the window has the focus back once it is gone, so
+// that the pad runs commands again.
+TEST_F(X11ControllerFocus, APadAnswersABoxAndTheWindowHasTheFocusBack) {
+  form_.boxOnFirstClick = &runtime_->host();
+  OtherClient other;
+  other.movePointerAway();
+  // Pressed again and again from beside the box's own event loop, until it
+  // has been answered.
+  std::atomic<bool> boxDone = false;
+  std::thread pad([&] {
+    while (!boxDone) {
+      SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  for (int i = 0; i < 200 && !form_.boxAnswered; ++i) settle();
+  boxDone = true;
+  pad.join();
+  ASSERT_TRUE(form_.boxAnswered) << "the box was never answered";
+  settle();
+  pressA();
+  EXPECT_EQ(form_.clicks.size(), 2u) << "the pad ran no command after the box";
 }
 
 }  // namespace

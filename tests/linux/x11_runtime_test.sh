@@ -4,4 +4,4 @@
 # shellcheck source=../e2e/xvfb.sh
 source "$(dirname "$0")/../e2e/xvfb.sh"
 start_xvfb 1280x1024
-SDL_AUDIODRIVER=dummy "$1"
+SDL_AUDIODRIVER=dummy "$@"

@@ -11,8 +11,8 @@
 namespace x11_shell {
 namespace {
 
-constexpr long kBoxEvents =
-    ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
+constexpr long kBoxEvents = ExposureMask | StructureNotifyMask | FocusChangeMask | ButtonPressMask |
+                            ButtonReleaseMask | KeyPressMask;
 
 bool answersBox(const XKeyEvent& key) {
   const auto which = navigationKeyOf(key);
@@ -106,8 +106,8 @@ void X11Box::handle(const XEvent& event) {
       break;
     case MapNotify:
       // No window manager hands a new box the keyboard; most would.
-      if (!focused_) XSetInputFocus(display_.get(), window_, RevertToParent, CurrentTime);
-      focused_ = true;
+      if (!focusAsked_) XSetInputFocus(display_.get(), window_, RevertToParent, CurrentTime);
+      focusAsked_ = true;
       break;
     case ButtonPress:
     case ButtonRelease:

@@ -53,7 +53,7 @@ class X11Box {
   int w_ = 0, h_ = 0;
   bool pressed_ = false;
   bool closed_ = false;
-  bool focused_ = false;
+  bool focusAsked_ = false;
 };
 
 }  // namespace x11_shell

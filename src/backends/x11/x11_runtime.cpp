@@ -96,7 +96,7 @@ void X11Runtime::handlePendingEvents() {
     XNextEvent(d, &event);
     handle(event);
   }
-  if (controllersStarted_ && controllers_.untilPoll(focused_)) controllers_.poll();
+  if (controllersStarted_ && controllers_.untilPoll(focused())) controllers_.poll();
   if (controllersStarted_) onControllers();
 }
 
@@ -186,7 +186,7 @@ void X11Runtime::runEvents(const std::function<bool()>& done) {
       continue;
     }
     std::optional<int> untilPoll;
-    if (controllersStarted_) untilPoll = controllers_.untilPoll(focused_);
+    if (controllersStarted_) untilPoll = controllers_.untilPoll(focused());
     if (untilPoll == 0) {
       controllers_.poll();
       onControllers();
@@ -223,6 +223,7 @@ void X11Runtime::onControllers() {
 
 void X11Runtime::handle(const XEvent& event) {
   if (box_ && event.xany.window == box_->window()) {
+    if (event.type == FocusIn || event.type == FocusOut) noteFocus(event.xfocus, boxFocused_);
     box_->handle(event);
     return;
   }
@@ -245,10 +246,7 @@ void X11Runtime::handle(const XEvent& event) {
       break;
     case FocusIn:
     case FocusOut:
-      // A grab's focus (a window manager's Alt+Tab) comes and goes with it.
-      if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
-        focused_ = event.type == FocusIn;
-      }
+      noteFocus(event.xfocus, windowFocused_);
       break;
     case ButtonPress:
     case ButtonRelease:
@@ -278,6 +276,12 @@ void X11Runtime::handle(const XEvent& event) {
       break;
   }
   if (dirty_ && !host_.ended()) present();
+}
+
+// A grab's focus (a window manager's Alt+Tab) comes and goes with it.
+void X11Runtime::noteFocus(const XFocusChangeEvent& focus, bool& focused) {
+  if (focus.mode == NotifyNormal || focus.mode == NotifyWhileGrabbed)
+    focused = focus.type == FocusIn;
 }
 
 void X11Runtime::onKey(const XKeyEvent& key) {
@@ -317,7 +321,11 @@ int X11Runtime::messageBox(std::string_view prompt, int /*buttons*/, std::string
     return 1;
   }
   runEvents([this] { return box_->closed(); });
+  // The box's focus goes back to the window, where no window manager hands it
+  // back (the box's own focus would fall to the root).
+  const bool hadFocus = std::exchange(boxFocused_, false);
   box_.reset();
+  if (hadFocus) XSetInputFocus(display_.get(), window_, RevertToParent, CurrentTime);
   return 1;  // OK, the only button
 }
 

@@ -62,6 +62,7 @@ class X11Runtime : private backends::PosixServices {
   // Runs the connection's events until `done` (or the program's ending).
   void runEvents(const std::function<bool()>& done);
   void handle(const XEvent& event);
+  static void noteFocus(const XFocusChangeEvent& focus, bool& focused);
   void onKey(const XKeyEvent& key);
   void onControllers();
   void present();
@@ -81,7 +82,11 @@ class X11Runtime : private backends::PosixServices {
   std::optional<X11Box> box_;
   controllers::GameControllers controllers_;
   bool controllersStarted_ = false;
-  bool focused_ = false;
+  // The keyboard's focus: the launcher's window's, or its box's (a box's
+  // controller input counts as the window's).
+  bool focused() const { return windowFocused_ || boxFocused_; }
+  bool windowFocused_ = false;
+  bool boxFocused_ = false;
   bool focusTaken_ = false;
   bool dirty_ = true;
   std::bitset<256> keysDown_;  // by keycode: a press of a key held is its repeat
