@@ -6,6 +6,9 @@ set -euo pipefail
 
 WORK=$(mktemp -d)
 LAUNCHER_PID=
+# The launcher keeps fontconfig's answers in the cache folder: each test
+# starts with none, and the tester's own stay out of it.
+export XDG_CACHE_HOME=$WORK/cache
 
 cleanup() {
   stop_session

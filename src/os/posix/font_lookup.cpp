@@ -3,9 +3,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "base/failure.h"
 #include "base/ignoring_case.h"
+#include "os/posix/font_answers.h"
 #include "os/posix/loaded_library.h"
 #include "os/posix/missing_library.h"
 
@@ -83,7 +86,9 @@ FontMatch match(std::string_view family, int weight) {
 
 }  // namespace
 
-FontMatch findFont(std::string_view family, FontFallbacks fallbacks, int weight) {
+namespace {
+
+FontMatch askFontconfig(std::string_view family, FontFallbacks fallbacks, int weight) {
   if (!family.empty()) {
     FontMatch m = match(family, weight);
     if (sameIgnoringCase(m.family, family)) return m;
@@ -93,6 +98,24 @@ FontMatch findFont(std::string_view family, FontFallbacks fallbacks, int weight)
     if (i + 1 == fallbacks.size() || sameIgnoringCase(m.family, fallbacks[i])) return m;
   }
   throw Failure("no font found for " + std::string(family));
+}
+
+}  // namespace
+
+// fontconfig is asked only what it has not answered under the same stamp.
+FontMatch findFont(std::string_view family, FontFallbacks fallbacks, int weight) {
+  static std::mutex lock;
+  const std::lock_guard held(lock);
+  static FontAnswers answers(fontAnswersPath(), fontconfigStamp());
+  FontAnswers::Question question{std::string(family), {}, weight};
+  for (std::string_view fallback : fallbacks) {
+    if (!question.fallbacks.empty()) question.fallbacks += ',';
+    question.fallbacks += fallback;
+  }
+  if (std::optional<FontMatch> known = answers.find(question)) return *known;
+  FontMatch found = askFontconfig(family, fallbacks, weight);
+  answers.add(question, found);
+  return found;
 }
 
 }  // namespace os
