@@ -3,8 +3,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -165,6 +167,11 @@ bool FramePut::makeShared(int w, int h) {
   bool ok = false;
   if (memory) {
     info.shmaddr = image->data = static_cast<char*>(memory);
+    // The frame is drawn into all of it next: its pages are made in one go,
+    // not one fault at a time (a shared page's first write costs some 10 µs
+    // under virtualisation, 8 ms for an 800 × 598 frame). Older kernels
+    // refuse the advice, and the pages come with the faults as before.
+    ::madvise(memory, std::size_t(image->bytes_per_line) * std::size_t(h), MADV_POPULATE_WRITE);
     // The server only reads it.
     info.readOnly = True;
     ok = attached(display_, info);
