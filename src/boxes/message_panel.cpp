@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "boxes/box_look.h"
 #include "os/posix/font_lookup.h"
 #include "text/fonts.h"
 
@@ -12,25 +13,7 @@ namespace boxes {
 
 namespace {
 
-// The classic desktop scheme, as the form's own colours are.
-constexpr forms::Rgb kCaption{0, 0, 128};
-constexpr forms::Rgb kCaptionText{255, 255, 255};
-constexpr forms::Rgb kFace{212, 208, 200};
-constexpr forms::Rgb kText{0, 0, 0};
-constexpr forms::Rgb kHighlight{255, 255, 255};
-constexpr forms::Rgb kShadow{128, 128, 128};
-constexpr forms::Rgb kDarkShadow{64, 64, 64};
-
-// In design pixels.
-constexpr int kFontPoints = 9;
-constexpr int kTitleHeight = 22;
-constexpr int kTitleInset = 6;
-constexpr int kMargin = 16;
-constexpr int kMinWidth = 240;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 24;
-constexpr int kBelowButton = 12;
-constexpr int kFromWindowEdge = 8;
+using namespace look;
 
 // The box's pixels, each drawing cut to the part it is allowed.
 struct Painter {

@@ -23,9 +23,8 @@ namespace controllers {
 // the event wait every millisecond). Instead a pad's device node is watched
 // for input on a thread of its own, which only posts an event (and wakes the
 // event loop): SDL is asked for the input then, so that a pad left alone
-// wakes nothing. A pad whose
-// node cannot be watched (SDL's virtual joysticks have none) is asked at
-// forms::controllerPollInterval's pace. A pad plugged in is told by
+// wakes nothing. A pad whose node cannot be watched (SDL's virtual joysticks
+// have none) is asked at forms::controllerPollInterval's pace. A pad plugged in is told by
 // /dev/input changing (watched likewise), so that no pad means no polling at
 // all.
 //

@@ -11,7 +11,6 @@
 #include "forms/geometry.h"
 #include "forms/key_input.h"
 #include "forms/navigation.h"
-#include "os/posix/signals.h"
 
 namespace sdl_video {
 namespace {

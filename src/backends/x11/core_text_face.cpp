@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <bit>
 
+#include "boxes/box_look.h"
 #include "forms/colours.h"
 #include "forms/failure.h"
 
 namespace x11_shell {
 namespace {
 
-// The drawn box's measures and colours, in pixels at 96 DPI.
-constexpr int kMargin = 16, kMinWidth = 240, kButtonW = 80, kButtonH = 24, kBelowButton = 12;
-constexpr forms::Rgb kFace{212, 208, 200};
-constexpr forms::Rgb kText{0, 0, 0};
+using namespace boxes::look;
 
 // A colour as a pixel of a true-colour visual.
 unsigned long pixelOf(const Visual* visual, forms::Rgb c) {
@@ -41,8 +39,8 @@ CoreTextFace::CoreTextFace(Display* display, Visual* visual, const std::string& 
   }
   const int lineH = font_->ascent + font_->descent;
   w_ = std::max(kMinWidth, textW + 2 * kMargin);
-  h_ = kMargin + lineH * int(lines_.size()) + kMargin + kButtonH + kBelowButton;
-  ok_ = {(w_ - kButtonW) / 2, h_ - kBelowButton - kButtonH, kButtonW, kButtonH};
+  h_ = kMargin + lineH * int(lines_.size()) + kMargin + kButtonHeight + kBelowButton;
+  ok_ = {(w_ - kButtonWidth) / 2, h_ - kBelowButton - kButtonHeight, kButtonWidth, kButtonHeight};
 }
 
 CoreTextFace::~CoreTextFace() {

@@ -130,11 +130,11 @@ void X11Runtime::showWindow() {
   drawFrame();
   XMapWindow(display_.get(), window_);
   XFlush(display_.get());
-  if (awaitFirstExpose(kFirstFrameWait)) takeFocus();
+  awaitFirstExpose(kFirstFrameWait);
   startControllers();
 }
 
-bool X11Runtime::awaitFirstExpose(std::chrono::milliseconds wait) {
+void X11Runtime::awaitFirstExpose(std::chrono::milliseconds wait) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + wait;
   AwaitedEvent awaited{window_, display_.atoms().netWmPing};
@@ -144,11 +144,11 @@ bool X11Runtime::awaitFirstExpose(std::chrono::milliseconds wait) {
                          reinterpret_cast<XPointer>(&awaited))) {
       const bool exposed = event.type == Expose && event.xexpose.count == 0;
       handle(event);
-      if (exposed) return true;
+      if (exposed) return;
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return;
     pollfd connection{display_.descriptor(), POLLIN, 0};
     ::poll(&connection, 1, int(left.count()) + 1);
     XEventsQueued(display_.get(), QueuedAfterReading);
@@ -156,8 +156,8 @@ bool X11Runtime::awaitFirstExpose(std::chrono::milliseconds wait) {
 }
 
 // The first key reaches the window even where no window manager hands out
-// the keyboard (and a window manager's own choice is the same window). Only a
-// viewable window can take it.
+// the keyboard (and a window manager's own choice is the same window). Asked
+// as the window is mapped (only a viewable window can take it), and once.
 void X11Runtime::takeFocus() {
   if (std::exchange(focusTaken_, true)) return;
   XSetInputFocus(display_.get(), window_, RevertToParent, CurrentTime);

@@ -69,7 +69,7 @@ class X11Runtime : private backends::PosixServices {
   void drawFrame();
   // Waits up to `wait` for the window's first expose, answering the window
   // manager meanwhile; input waits in the queue for the event loop.
-  bool awaitFirstExpose(std::chrono::milliseconds wait);
+  void awaitFirstExpose(std::chrono::milliseconds wait);
   void takeFocus();
 
   const forms::FormDesign& design_;
