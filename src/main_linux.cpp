@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "backends/sdl_video/sdl_runtime.h"
 #include "backends/sdl_video/sdl_video.h"
