@@ -13,10 +13,13 @@ cd "$(dirname "$0")/.."
 use=${1:-default}
 
 # The launcher's Linux build: the SDL2 family's, fontconfig's, FreeType's and
-# the window systems' headers, and libjpeg-turbo, linked in.
+# the window systems' headers (libxkbcommon's for the keys under Wayland),
+# libjpeg-turbo, linked in, and the Wayland protocols' XML with the scanner
+# that makes their client code.
 linux_build=(g++ cmake make pkg-config
   libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev
-  libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libxrandr-dev libxext-dev libwayland-dev)
+  libturbojpeg0-dev libjpeg62-turbo-dev libx11-dev libxrandr-dev libxext-dev libwayland-dev
+  libxkbcommon-dev wayland-protocols libwayland-bin)
 # What only the tests and the screenshot tool build against; the default
 # preset builds them, so the demo's build needs them too. XTest: the test
 # window manager's clicks.
@@ -60,10 +63,14 @@ case "$use" in
     packages=("${linux_build[@]}" "${test_build[@]}" "${fonts[@]}")
     preset=default ;;
   # The micro-benchmarks, frame_watch's X extensions, the programs timed
-  # beside the launcher, and the theme they make.
+  # beside the launcher, and the theme they make. Wayland (bench/run_wayland.sh):
+  # headless sway, run as the tests' user where we are root, xdg-shell's XML
+  # and wayland-scanner for the plain client, strace for the start's parts.
   bench)
     packages=("${linux_build[@]}" "${fonts[@]}" xvfb xfonts-base x11-utils
-              libbenchmark-dev libxtst-dev libxdamage-dev libsdl2-ttf-dev feh time sox lame) ;;
+              libbenchmark-dev libxtst-dev libxdamage-dev libsdl2-ttf-dev feh time sox lame
+              sway wayland-protocols libwayland-bin strace)
+    test_user=1 ;;
   # The 64-bit tests run under Wine (no 32-bit Wine: this system runs no
   # 32-bit code) with GoogleTest built from its sources.
   windows-x64)
