@@ -1,4 +1,3 @@
-#define SDL_MAIN_HANDLED
 #include <atomic>
 #include <cstdlib>
 #include <exception>
@@ -6,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "backends/sdl_video/sdl_runtime.h"
-#include "backends/sdl_video/sdl_video.h"
+#include "backends/wayland/wayland_display.h"
+#include "backends/wayland/wayland_runtime.h"
 #include "backends/x11/x11_runtime.h"
 #include "forms/failure.h"
 #include "launcher/o_dark.h"
@@ -33,16 +32,17 @@ std::atomic<forms::FormHost*> host = nullptr;
   runtime->run(*new launcher::oDark(runtime->host()));
 }
 
-[[noreturn]] void runOnSdlVideo(const forms::FormDesign& design) {
-  try {
-    auto* runtime = new sdl_video::SdlRuntime(design);
-    host = &runtime->host();
-    runtime->run(*new launcher::oDark(runtime->host()));
-  } catch (const std::exception& e) {
-    // No window, no host: nothing to stop first.
-    sdl_video::reportFailure(e);
-    os::endProcessNow(1);
-  }
+// The launcher's own window on Wayland. The connection comes first (two
+// round trips): the outputs' scale tells the pictures' and fonts' size.
+[[noreturn]] void runOnWayland(const forms::FormDesign& design) {
+  std::unique_ptr<wayland_shell::WaylandDisplay> display = wayland_shell::WaylandDisplay::connect();
+  if (!display) throw forms::Failure(os::noDisplayMessage(std::getenv, nullptr));
+  auto renderer = std::make_unique<raster::FormRenderer>(design, display->largestScale());
+  // Never destroyed: the program ends in the host's ending.
+  auto* runtime =
+      new wayland_shell::WaylandRuntime(design, std::move(display), std::move(renderer));
+  host = &runtime->host();
+  runtime->run(*new launcher::oDark(runtime->host()));
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ int main() {
   try {
     const forms::FormDesign& design = launcher::oDarkDesign();
     if (os::chooseDisplaySystem(std::getenv) == os::DisplaySystem::X11) runOnX11(design);
-    runOnSdlVideo(design);
+    runOnWayland(design);
   } catch (const std::exception& e) {
     std::cerr << "launcher: " << e.what() << '\n';
     os::endProcessNow(1);

@@ -1,6 +1,5 @@
 // A game controller driving the real runtime: SDL's virtual joystick, made a
-// game controller, plugged in once the window shows; the window is SDL's
-// offscreen one.
+// game controller, plugged in once the window shows; the window is in memory.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "backends/controllers/game_controllers.h"
-#include "backends/sdl_video/sdl_runtime.h"
+#include "backends/offscreen/offscreen_runtime.h"
 #include "launcher/o_dark_design.h"
 #include "recording_form.h"
 
@@ -34,13 +33,12 @@ enum class Input { Up, Down, A, B, Start, StickDown, StickUp, StickCentre };
 class ControllerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // An offscreen window never has the keyboard's focus.
+    // No window of SDL's has the keyboard's focus.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
   }
 
   void SetUp() override {
-    runtime_ = std::make_unique<sdl_video::SdlRuntime>(launcher::oDarkDesign());
+    runtime_ = std::make_unique<offscreen::OffscreenRuntime>(launcher::oDarkDesign(), 1.0);
     runtime_->start(form_);
     plugIn();
   }
@@ -103,7 +101,7 @@ class ControllerTest : public ::testing::Test {
   }
 
   RecordingForm form_;
-  std::unique_ptr<sdl_video::SdlRuntime> runtime_;
+  std::unique_ptr<offscreen::OffscreenRuntime> runtime_;
   SDL_Joystick* joystick_ = nullptr;
 };
 

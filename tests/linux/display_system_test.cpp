@@ -28,16 +28,22 @@ struct Case {
 TEST(DisplaySystem, IsChosenAsAskedThenByTheDisplaysNamed) {
   const Case cases[] = {
       {"X11 alone", {{"DISPLAY", ":0"}}, DisplaySystem::X11},
-      {"Wayland alone", {{"WAYLAND_DISPLAY", "wayland-0"}}, DisplaySystem::SdlVideo},
+      {"Wayland alone", {{"WAYLAND_DISPLAY", "wayland-0"}}, DisplaySystem::Wayland},
       // A Wayland desktop with Xwayland: the window is Wayland's.
-      {"both", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}, DisplaySystem::SdlVideo},
+      {"both", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}, DisplaySystem::Wayland},
       {"an empty Wayland name", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", ""}}, DisplaySystem::X11},
       {"x11 asked for", {{"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", "w"}}, DisplaySystem::X11},
       {"x11 first of a list", {{"SDL_VIDEODRIVER", "x11,wayland"}}, DisplaySystem::X11},
       {"wayland asked for",
        {{"SDL_VIDEODRIVER", "wayland"}, {"DISPLAY", ":0"}},
-       DisplaySystem::SdlVideo},
-      {"another driver", {{"SDL_VIDEODRIVER", "offscreen"}}, DisplaySystem::SdlVideo},
+       DisplaySystem::Wayland},
+      // SDL's other drivers are not window systems the launcher has.
+      {"another driver beside Wayland",
+       {{"SDL_VIDEODRIVER", "kmsdrm"}, {"WAYLAND_DISPLAY", "w"}},
+       DisplaySystem::Wayland},
+      {"another driver beside X11",
+       {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ":0"}},
+       DisplaySystem::X11},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(os::chooseDisplaySystem(lookupIn(c.environment)), c.chosen) << c.what;

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "backends/sdl_video/sdl_runtime.h"
+#include "backends/offscreen/offscreen_runtime.h"
 #include "backends/sound/mixer_music_device.h"
 #include "forms/forwarding_music_device.h"
 #include "forms/gated_music_device.h"
@@ -79,7 +79,6 @@ class MusicTest : public ::testing::Test {
  protected:
   TempDir game_;
   TempDir output_;
-  ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
   ScopedEnv audio_{"SDL_AUDIODRIVER", "disk"};
   ScopedEnv audioFile_{"SDL_DISKAUDIOFILE", (output_ / "heard.raw").c_str()};
   ScopedEnv audioDelay_{"SDL_DISKAUDIODELAY", "1"};  // far faster than real time
@@ -89,7 +88,7 @@ class MusicTest : public ::testing::Test {
     if (firstGameInstalled) game_.write("dvremar.exe", "MZ");
     {
       WorkingDirectory cwd(game_.path());
-      sdl_video::SdlRuntime runtime(launcher::oDarkDesign());
+      offscreen::OffscreenRuntime runtime(launcher::oDarkDesign(), 1.0);
       launcher::oDark form(runtime.host());
       runtime.start(form);
       const auto* cmpc = runtime.host().multimediaControl(launcher::control::cmpc);

@@ -1,11 +1,12 @@
-// Draws the real window with SDL's offscreen video driver and reads it back.
+// Draws the real window in memory, as the shells draw it, and reads it back.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "assets.h"
-#include "backends/sdl_video/sdl_runtime.h"
+#include "backends/offscreen/offscreen_runtime.h"
+#include "backends/sdl/sdl_handles.h"
 #include "forms/geometry.h"
 #include "launcher/o_dark.h"
 #include "launcher/o_dark_design.h"
@@ -34,10 +35,7 @@ sdl::SurfacePtr decodeAsset(std::span<const unsigned char> bytes) {
 // The launcher's window, started in a game folder with or without the first game.
 class RenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
+  static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
   void startLauncher(bool firstGameInstalled) {
     form_.reset();
@@ -45,11 +43,20 @@ class RenderTest : public ::testing::Test {
     std::filesystem::remove(game_ / "dvremar.exe");
     if (firstGameInstalled) game_.write("dvremar.exe", "MZ");
     WorkingDirectory cwd(game_.path());
-    runtime_ = std::make_unique<sdl_video::SdlRuntime>(launcher::oDarkDesign());
+    runtime_ = std::make_unique<offscreen::OffscreenRuntime>(launcher::oDarkDesign(), 1.0);
     form_ = std::make_unique<launcher::oDark>(runtime_->host());
     runtime_->start(*form_);
-    window_ = SDL_GetWindowSurface(runtime_->window());
+    window_ = frameSurface();
     ASSERT_NE(window_, nullptr);
+  }
+
+  // The frame last drawn, as an SDL surface to read pixels from.
+  SDL_Surface* frameSurface() {
+    const raster::PixelBuffer& frame = runtime_->frame();
+    surface_.reset(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.row(0)),
+                                                      frame.w(), frame.h(), 32, frame.w() * 4,
+                                                      SDL_PIXELFORMAT_RGB888));
+    return surface_.get();
   }
 
   // Fraction of pixels in a rectangle that match `expected` within `tolerance`.
@@ -67,8 +74,9 @@ class RenderTest : public ::testing::Test {
   }
 
   TempDir game_;
-  std::unique_ptr<sdl_video::SdlRuntime> runtime_;
+  std::unique_ptr<offscreen::OffscreenRuntime> runtime_;
   std::unique_ptr<launcher::oDark> form_;
+  sdl::SurfacePtr surface_;
   SDL_Surface* window_ = nullptr;
 };
 
@@ -76,8 +84,6 @@ TEST_F(RenderTest, WindowHasTheDesignedClientSize) {
   startLauncher(true);
   EXPECT_EQ(window_->w, kWidth);
   EXPECT_EQ(window_->h, kHeight);
-  EXPECT_STREQ(SDL_GetWindowTitle(runtime_->window()), "z");
-  EXPECT_TRUE(SDL_GetWindowFlags(runtime_->window()) & SDL_WINDOW_BORDERLESS);
 }
 
 TEST_F(RenderTest, FirstEditionArtIsStretchedOverTheWholeWindow) {
@@ -135,10 +141,8 @@ TEST_F(RenderTest, EditionCaptionSitsInTheBottomLeftCutByTheEdge) {
 TEST_F(RenderTest, AWindowGivenAnotherSizeShowsTheFormFittedAndCentred) {
   startLauncher(true);
   auto resize = [&](int w, int h) {
-    SDL_SetWindowSize(runtime_->window(), w, h);
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) runtime_->handleEvent(event);
-    return SDL_GetWindowSurface(runtime_->window());
+    runtime_->resize(w, h);
+    return frameSurface();
   };
   auto art = decodeAsset(assets::edition1_jpg);
   SDL_Surface* window = resize(1280, 1024);  // 1.6 times: 1280x957 from y = 33

@@ -15,16 +15,6 @@ Function newerFunction(const char* symbol) {
 
 }  // namespace
 
-void windowSizeInPixels(SDL_Window* window, int* w, int* h) {
-  using SizeFunction = void (*)(SDL_Window*, int*, int*);
-  static const SizeFunction inPixels = newerFunction<SizeFunction>("SDL_GetWindowSizeInPixels");
-  if (inPixels) {
-    inPixels(window, w, h);
-  } else {
-    SDL_GL_GetDrawableSize(window, w, h);
-  }
-}
-
 const char* gameControllerPath(SDL_GameController* controller) {
   using PathFunction = const char* (*)(SDL_GameController*);
   static const PathFunction path = newerFunction<PathFunction>("SDL_GameControllerPath");

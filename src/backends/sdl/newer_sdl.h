@@ -8,11 +8,6 @@ namespace sdl {
 // Ubuntu 22.04's), looked up when first asked for instead of linked: one
 // linked would keep the launcher from starting there at all.
 
-// The window's size in pixels (SDL_GetWindowSizeInPixels, SDL 2.26). Older
-// SDL tells it as the size of the window's drawable, the same for a window
-// that draws in software.
-void windowSizeInPixels(SDL_Window* window, int* w, int* h);
-
 // The controller's device node (SDL_GameControllerPath, SDL 2.24); null where
 // it has none (a virtual pad) or SDL cannot tell.
 const char* gameControllerPath(SDL_GameController* controller);

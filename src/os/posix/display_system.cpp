@@ -19,10 +19,11 @@ bool named(const Lookup& environment, const char* variable) {
 DisplaySystem chooseDisplaySystem(const Lookup& environment) {
   if (named(environment, "SDL_VIDEODRIVER")) {
     const std::string_view drivers = environment("SDL_VIDEODRIVER");
-    return drivers.substr(0, drivers.find(',')) == "x11" ? DisplaySystem::X11
-                                                         : DisplaySystem::SdlVideo;
+    const std::string_view first = drivers.substr(0, drivers.find(','));
+    if (first == "x11") return DisplaySystem::X11;
+    if (first == "wayland") return DisplaySystem::Wayland;
   }
-  if (named(environment, "WAYLAND_DISPLAY")) return DisplaySystem::SdlVideo;
+  if (named(environment, "WAYLAND_DISPLAY")) return DisplaySystem::Wayland;
   if (named(environment, "DISPLAY")) return DisplaySystem::X11;
   throw base::Failure(kNoDisplay);
 }

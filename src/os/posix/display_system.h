@@ -7,16 +7,16 @@ namespace os {
 
 // The window systems the launcher shows its window on, and how.
 enum class DisplaySystem {
-  X11,       // its own X11 shell
-  SdlVideo,  // SDL's video: Wayland, or another video driver asked for
+  X11,      // the X11 shell
+  Wayland,  // the Wayland shell
 };
 
 using Lookup = std::function<const char*(const char*)>;
 
-// SDL_VIDEODRIVER, where set, as asked (the first of a list; "x11" is the
-// X11 shell); otherwise Wayland where WAYLAND_DISPLAY is set (also beside
-// Xwayland's DISPLAY), else X11 where DISPLAY is. Throws base::Failure where
-// no display is named at all.
+// SDL_VIDEODRIVER's "x11" or "wayland" (the first of a list), as a player
+// asks for it there for every SDL game; otherwise Wayland where
+// WAYLAND_DISPLAY is set (also beside Xwayland's DISPLAY), else X11 where
+// DISPLAY is. Throws base::Failure where no display is named at all.
 DisplaySystem chooseDisplaySystem(const Lookup& environment);
 
 // The displays the environment names, as "WAYLAND_DISPLAY=wayland-1, DISPLAY=:0".

@@ -1,0 +1,162 @@
+#include "backends/wayland/wayland_display.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "forms/failure.h"
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace wayland_shell {
+namespace {
+
+// The versions the shell is written against: nothing newer is asked for.
+constexpr std::uint32_t kCompositorVersion = 4;  // buffer scale (3), damage in buffer pixels
+constexpr std::uint32_t kSeatVersion = 5;        // release, key repeat's settings (4)
+constexpr std::uint32_t kOutputVersion = 2;      // scale
+
+template <typename Proxy>
+Proxy* bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface,
+            std::uint32_t offered, std::uint32_t wanted) {
+  return static_cast<Proxy*>(
+      wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
+}
+
+void onPing(void*, xdg_wm_base* shell, std::uint32_t serial) {
+  xdg_wm_base_pong(shell, serial);
+}
+constexpr xdg_wm_base_listener kShellListener{onPing};
+
+void onGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                std::int32_t, const char*, const char*, std::int32_t) {}
+void onMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+void onDone(void*, wl_output*) {}
+void onName(void*, wl_output*, const char*) {}
+void onName(void*, wl_seat*, const char*) {}
+
+}  // namespace
+
+std::unique_ptr<WaylandDisplay> WaylandDisplay::connect() {
+  wl_display* display = wl_display_connect(nullptr);
+  if (!display) return nullptr;
+  std::unique_ptr<WaylandDisplay> connected(new WaylandDisplay(display));
+  // The globals, then what they tell once bound (the outputs' scales, the
+  // seat's devices): two round trips.
+  for (int i = 0; i < 2; ++i) {
+    if (wl_display_roundtrip(display) < 0) {
+      throw forms::Failure("the Wayland compositor closed the connection");
+    }
+  }
+  if (!connected->compositor_ || !connected->shm_ || !connected->shell_) {
+    throw forms::Failure(
+        "the Wayland compositor offers no windows (wl_compositor, wl_shm and xdg_wm_base)");
+  }
+  return connected;
+}
+
+WaylandDisplay::WaylandDisplay(wl_display* display) : display_(display) {
+  registry_ = wl_display_get_registry(display_);
+  static constexpr wl_registry_listener kRegistryListener{&WaylandDisplay::onGlobal,
+                                                          &WaylandDisplay::onGlobalRemove};
+  wl_registry_add_listener(registry_, &kRegistryListener, this);
+}
+
+// Only at the program's end, when the process ends anyway; the compositor
+// releases everything with the connection.
+WaylandDisplay::~WaylandDisplay() {
+  wl_display_disconnect(display_);
+}
+
+void WaylandDisplay::onGlobal(void* data, wl_registry* registry, std::uint32_t name,
+                              const char* interface, std::uint32_t version) {
+  auto* self = static_cast<WaylandDisplay*>(data);
+  const std::string_view which(interface);
+  if (which == wl_compositor_interface.name && !self->compositor_) {
+    self->compositor_ =
+        bind<wl_compositor>(registry, name, wl_compositor_interface, version, kCompositorVersion);
+  } else if (which == wl_shm_interface.name && !self->shm_) {
+    self->shm_ = bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
+  } else if (which == xdg_wm_base_interface.name && !self->shell_) {
+    self->shell_ = bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
+    xdg_wm_base_add_listener(self->shell_, &kShellListener, nullptr);
+  } else if (which == wl_seat_interface.name && !self->seat_) {
+    self->seat_ = bind<wl_seat>(registry, name, wl_seat_interface, version, kSeatVersion);
+    static constexpr wl_seat_listener kSeatListener{&WaylandDisplay::onSeatCapabilities, onName};
+    wl_seat_add_listener(self->seat_, &kSeatListener, self);
+  } else if (which == wl_output_interface.name) {
+    auto* output = bind<wl_output>(registry, name, wl_output_interface, version, kOutputVersion);
+    static constexpr wl_output_listener kOutputListener{
+        onGeometry, onMode, onDone, &WaylandDisplay::onOutputScale, onName, onName};
+    wl_output_add_listener(output, &kOutputListener, self);
+    self->outputs_.push_back({output, name, 1});
+    ++self->outputsChanged_;
+  } else if (which == wp_viewporter_interface.name && !self->viewporter_) {
+    self->viewporter_ = bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
+  } else if (which == wp_fractional_scale_manager_v1_interface.name && !self->fractionalScale_) {
+    self->fractionalScale_ = bind<wp_fractional_scale_manager_v1>(
+        registry, name, wp_fractional_scale_manager_v1_interface, version, 1);
+  } else if (which == zxdg_decoration_manager_v1_interface.name && !self->decorations_) {
+    self->decorations_ = bind<zxdg_decoration_manager_v1>(
+        registry, name, zxdg_decoration_manager_v1_interface, version, 1);
+  }
+}
+
+// An output unplugged; the other globals the window holds do not go while
+// the compositor runs.
+void WaylandDisplay::onGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
+  auto* self = static_cast<WaylandDisplay*>(data);
+  const auto gone = std::find_if(self->outputs_.begin(), self->outputs_.end(),
+                                 [name](const Output& o) { return o.name == name; });
+  if (gone == self->outputs_.end()) return;
+  wl_output_destroy(gone->output);  // bound below version 3, which has release
+  self->outputs_.erase(gone);
+  ++self->outputsChanged_;
+}
+
+void WaylandDisplay::onOutputScale(void* data, wl_output* output, std::int32_t factor) {
+  auto* self = static_cast<WaylandDisplay*>(data);
+  for (Output& o : self->outputs_) {
+    if (o.output == output && o.scale != factor) {
+      o.scale = std::max(1, int(factor));
+      ++self->outputsChanged_;
+    }
+  }
+}
+
+// Told as soon as the seat is bound, before anyone holds its devices.
+void WaylandDisplay::onSeatCapabilities(void* data, wl_seat*, std::uint32_t capabilities) {
+  auto* self = static_cast<WaylandDisplay*>(data);
+  self->seatCapabilities_ = capabilities;
+  if (self->seatChanged_) self->seatChanged_(capabilities);
+}
+
+int WaylandDisplay::scaleOf(const wl_output* output) const {
+  for (const Output& o : outputs_) {
+    if (o.output == output) return o.scale;
+  }
+  return 1;
+}
+
+int WaylandDisplay::largestScale() const {
+  int scale = 1;
+  for (const Output& o : outputs_) scale = std::max(scale, o.scale);
+  return scale;
+}
+
+int WaylandDisplay::descriptor() const {
+  return wl_display_get_fd(display_);
+}
+
+bool WaylandDisplay::lost() const {
+  return wl_display_get_error(display_) != 0;
+}
+
+void WaylandDisplay::flush() const {
+  wl_display_flush(display_);
+}
+
+}  // namespace wayland_shell

@@ -1,0 +1,258 @@
+#include "backends/wayland/wayland_runtime.h"
+
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include "backends/wayland/wayland_keys.h"
+#include "forms/failure.h"
+#include "forms/geometry.h"
+#include "forms/key_input.h"
+#include "os/posix/missing_library.h"
+
+namespace wayland_shell {
+namespace {
+
+// How long the window's first frame is waited for once handed over: a
+// compositor that does not show it (another workspace, say) must not keep
+// the theme silent.
+constexpr std::chrono::milliseconds kFirstFrameWait{100};
+
+[[noreturn]] void displayLost() {
+  throw forms::Failure("the Wayland display was lost");
+}
+
+}  // namespace
+
+WaylandRuntime::WaylandRuntime(const forms::FormDesign& design,
+                               std::unique_ptr<WaylandDisplay> display,
+                               std::unique_ptr<raster::FormRenderer> renderer)
+    : design_(design),
+      display_(std::move(display)),
+      renderer_(std::move(renderer)),
+      host_(design, *this) {}
+
+WaylandRuntime::~WaylandRuntime() = default;
+
+void WaylandRuntime::run(forms::FormEvents& form) {
+  host_.runToEnd(
+      [&] {
+        start(form);
+        runEvents([] { return false; });
+      },
+      [](const std::exception& failure) { reportFailure(failure); });
+}
+
+// The window is asked for before the load handler runs, so that the
+// compositor's first configuration comes while the first frame is drawn.
+void WaylandRuntime::start(forms::FormEvents& form) {
+  window_ = std::make_unique<WaylandWindow>(*display_, std::string(design_.title),
+                                            forms::toPixels(design_.clientWidth, 1.0),
+                                            forms::toPixels(design_.clientHeight, 1.0));
+  seat_ = std::make_unique<WaylandSeat>(*display_, window_->surface());
+  host_.start(form);
+}
+
+// Drawn while the compositor configures the window, handed over with the
+// acknowledgement of that configuration, so that the first thing seen is
+// the whole frame; then the compositor's answer to it (sway keeps a window
+// out of sight until that answer is acknowledged) is waited for a moment.
+void WaylandRuntime::showWindow() {
+  drawFrame();
+  while (!window_->configured() && !host_.ended()) dispatch(-1);
+  present();
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + kFirstFrameWait;
+  while (!window_->framePresented() && !host_.ended()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    dispatch(int(left.count()));
+    // Input waits in the seat's queue for the event loop.
+    if (window_->configurePending() || !window_->holdsCurrentFrame()) present();
+  }
+  startControllers();
+}
+
+// Where SDL cannot be had, the window works all the same: silent, no pads.
+void WaylandRuntime::startControllers() {
+  try {
+    controllers_.start([this] { wake_.wake(); });
+    controllersStarted_ = true;
+  } catch (const os::MissingLibrary& missing) {
+    std::cerr << "launcher: " << missing.what() << "; no game controllers\n"
+              << missing.advice() << '\n';
+  }
+}
+
+void WaylandRuntime::dispatch(int timeout) {
+  wl_display* d = display_->get();
+  while (wl_display_prepare_read(d) != 0) {
+    if (wl_display_dispatch_pending(d) < 0) displayLost();
+  }
+  // A full socket keeps the rest for the next flush.
+  if (wl_display_flush(d) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(d);
+    displayLost();
+  }
+  pollfd watched[] = {{display_->descriptor(), POLLIN, 0}, {wake_.descriptor(), POLLIN, 0}};
+  const int ready = ::poll(watched, 2, timeout);
+  if (ready > 0 && watched[0].revents) {
+    if (wl_display_read_events(d) < 0) displayLost();
+  } else {
+    wl_display_cancel_read(d);
+  }
+  if (ready > 0 && watched[1].revents) wake_.clear();
+  if (wl_display_dispatch_pending(d) < 0) displayLost();
+}
+
+void WaylandRuntime::runEvents(const std::function<bool()>& done) {
+  while (!host_.ended() && !done()) {
+    std::optional<int> timeout = seat_->untilRepeat();
+    if (controllersStarted_) {
+      const std::optional<int> untilPoll = controllers_.untilPoll(seat_->focused());
+      if (untilPoll == 0) {
+        controllers_.poll();
+        onControllers();
+        continue;
+      }
+      if (untilPoll && (!timeout || *untilPoll < *timeout)) timeout = untilPoll;
+    }
+    dispatch(timeout.value_or(-1));
+    seat_->repeatDue();
+    handleNews();
+    onControllers();
+  }
+}
+
+void WaylandRuntime::handlePendingEvents() {
+  dispatch(0);
+  seat_->repeatDue();
+  handleNews();
+  if (controllersStarted_ && controllers_.untilPoll(seat_->focused())) controllers_.poll();
+  onControllers();
+}
+
+void WaylandRuntime::handleNews() {
+  if (window_->closed()) {
+    host_.unloadWindow();
+    host_.end();
+  }
+  seat_->setCursorScale(window_->outputScale());
+  auto& events = seat_->events();
+  while (!events.empty() && !host_.ended()) {
+    const InputEvent input = events.front();
+    events.pop_front();
+    handle(input);
+  }
+  if (host_.ended()) return;
+  // A new size or scale comes with new, blank pixels: all is drawn again.
+  if (dirty_ || window_->configurePending() || !window_->holdsCurrentFrame()) present();
+}
+
+void WaylandRuntime::handle(const InputEvent& input) {
+  using Kind = InputEvent::Kind;
+  if (panel_) {
+    const double perUnit = window_->scale();
+    if (input.kind == Kind::Press) panel_->press(int(input.x * perUnit), int(input.y * perUnit));
+    if (input.kind == Kind::Release)
+      panel_->release(int(input.x * perUnit), int(input.y * perUnit));
+    if (input.kind == Kind::Key && !input.repeated) panel_->key(panelKeyOf(input.symbol));
+    if (panel_->changed()) dirty_ = true;
+    return;
+  }
+  switch (input.kind) {
+    case Kind::Press:
+      host_.press(input.x, input.y);
+      break;
+    case Kind::Release:
+      host_.release(input.x, input.y);
+      break;
+    case Kind::Key:
+      if (const auto which = navigationKeyOf(input.symbol)) {
+        if (const auto step = forms::navigationForKey(*which, input.shift, input.repeated)) {
+          host_.navigate(*step);
+        }
+      }
+      break;
+    case Kind::Focus:
+      break;  // the seat keeps it, for the controllers
+  }
+}
+
+// The controllers' news, as SDL's events: their input, a pad plugged in.
+void WaylandRuntime::onControllers() {
+  if (!controllersStarted_) return;
+  SDL_Event event;
+  while (!host_.ended() && SDL_PollEvent(&event)) {
+    const auto input = controllers_.navigation(event);
+    if (!input) continue;
+    if (panel_) {
+      // A controller's A answers the box as Return does, its B as Escape.
+      if (*input == forms::Navigation::Activate) panel_->key(boxes::MessagePanel::Key::Return);
+      if (*input == forms::Navigation::Cancel) panel_->key(boxes::MessagePanel::Key::Escape);
+      if (panel_->changed()) dirty_ = true;
+    } else {
+      host_.navigate(*input);
+    }
+  }
+  if (dirty_ && !host_.ended()) present();
+}
+
+void WaylandRuntime::present() {
+  if (dirty_ || !window_->holdsCurrentFrame()) drawFrame();
+  window_->commit();
+}
+
+// The window may have a size it did not ask for: the host places the form in
+// it, and the pictures and fonts are prepared for the scale that takes.
+void WaylandRuntime::drawFrame() {
+  host_.setWindowSize(window_->width(), window_->height());
+  const double perUnit = window_->scale();
+  const forms::DrawPlan plan = host_.plan(perUnit);
+  if (plan.scale != renderer_->scale()) {
+    renderer_ = std::make_unique<raster::FormRenderer>(design_, plan.scale);
+  }
+  const raster::PixelView target = window_->drawable();
+  renderer_->draw(target, plan);
+  if (panel_) panel_->draw(target, host_.windowScale() * perUnit);
+  dirty_ = false;
+}
+
+// The box drawn inside the window: the window goes on drawing, and its own
+// clicks and keys go to the box until it is closed.
+int WaylandRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::string_view title) {
+  try {
+    panel_.emplace(std::string(title), std::string(prompt), host_.windowScale() * window_->scale());
+  } catch (const forms::Failure&) {
+    // Where no box can be shown the message still reaches someone.
+    std::cerr << title << ": " << prompt << '\n';
+    return 1;
+  }
+  struct Closed {
+    WaylandRuntime& runtime;
+    ~Closed() {
+      runtime.panel_.reset();
+      runtime.dirty_ = true;
+    }
+  } closed{*this};
+  dirty_ = true;
+  present();
+  runEvents([this] { return panel_->closed(); });
+  return 1;  // OK, the only button
+}
+
+void WaylandRuntime::reportFailure(const std::exception& failure) {
+  std::cerr << "launcher: " << failure.what() << '\n';
+  // A box would need the very fonts that are missing: the advice goes where
+  // the failure went.
+  if (const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure)) {
+    std::cerr << missing->advice() << '\n';
+  }
+}
+
+}  // namespace wayland_shell

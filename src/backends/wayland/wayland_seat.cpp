@@ -1,0 +1,180 @@
+#include "backends/wayland/wayland_seat.h"
+
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cmath>
+
+#include "backends/wayland/wayland_display.h"
+
+namespace wayland_shell {
+namespace {
+
+constexpr std::uint32_t kLeftButton = 0x110;  // evdev's BTN_LEFT
+constexpr std::uint32_t kReleaseSince = 3;    // wl_pointer.release, wl_keyboard.release
+
+WaylandSeat* seatOf(void* data) {
+  return static_cast<WaylandSeat*>(data);
+}
+
+int unitsOf(double coordinate) {
+  return int(std::floor(coordinate));
+}
+
+}  // namespace
+
+// The listeners call only into the seat's own state; see the class comment.
+const wl_pointer_listener WaylandSeat::kPointerListener{
+    // enter
+    [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
+       wl_fixed_t y) {
+      WaylandSeat* seat = seatOf(data);
+      seat->over_ = surface == seat->surface_;
+      if (!seat->over_) return;
+      seat->x_ = wl_fixed_to_double(x);
+      seat->y_ = wl_fixed_to_double(y);
+      seat->cursor_.show(pointer, serial, seat->cursorScale_);
+    },
+    // leave
+    [](void* data, wl_pointer*, std::uint32_t, wl_surface*) { seatOf(data)->over_ = false; },
+    // motion
+    [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+      seatOf(data)->x_ = wl_fixed_to_double(x);
+      seatOf(data)->y_ = wl_fixed_to_double(y);
+    },
+    // button
+    [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
+       std::uint32_t state) { seatOf(data)->onButton(button, state); },
+    // axis, frame, axis_source, axis_stop, axis_discrete, axis_value120
+    [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
+    [](void*, wl_pointer*) {},
+    [](void*, wl_pointer*, std::uint32_t) {},
+    [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {},
+    [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
+    [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
+};
+
+const wl_keyboard_listener WaylandSeat::kKeyboardListener{
+    // keymap
+    [](void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size) {
+      if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+        seatOf(data)->keys_.take(fd, size);
+      } else {
+        close(fd);
+      }
+    },
+    // enter
+    [](void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
+      WaylandSeat* seat = seatOf(data);
+      if (surface != seat->surface_) return;
+      seat->focused_ = true;
+      seat->events_.push_back({.kind = InputEvent::Kind::Focus, .focused = true});
+    },
+    // leave
+    [](void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
+      WaylandSeat* seat = seatOf(data);
+      if (surface != seat->surface_) return;
+      seat->focused_ = false;
+      seat->stopRepeat();
+      seat->events_.push_back({.kind = InputEvent::Kind::Focus, .focused = false});
+    },
+    // key
+    [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+       std::uint32_t state) { seatOf(data)->onKey(key, state); },
+    // modifiers
+    [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
+       std::uint32_t locked,
+       std::uint32_t group) { seatOf(data)->keys_.modifiers(depressed, latched, locked, group); },
+    // repeat_info
+    [](void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
+      seatOf(data)->repeatRate_ = rate;
+      seatOf(data)->repeatDelay_ = std::chrono::milliseconds(delay);
+    },
+};
+
+WaylandSeat::WaylandSeat(WaylandDisplay& display, wl_surface* surface)
+    : display_(display), surface_(surface), cursor_(display.compositor(), display.shm()) {
+  capabilities(display_.seatCapabilities());
+  display_.watchSeat([this](std::uint32_t caps) { capabilities(caps); });
+}
+
+WaylandSeat::~WaylandSeat() {
+  display_.watchSeat(nullptr);
+  if (pointer_) wl_pointer_destroy(pointer_);
+  if (keyboard_) wl_keyboard_destroy(keyboard_);
+}
+
+// Devices come and go with the seat's capabilities (a keyboard plugged in).
+void WaylandSeat::capabilities(std::uint32_t caps) {
+  if (!display_.seat()) return;
+  const bool releasable =
+      wl_proxy_get_version(reinterpret_cast<wl_proxy*>(display_.seat())) >= kReleaseSince;
+  const bool pointer = caps & WL_SEAT_CAPABILITY_POINTER;
+  if (pointer && !pointer_) {
+    pointer_ = wl_seat_get_pointer(display_.seat());
+    wl_pointer_add_listener(pointer_, &kPointerListener, this);
+  } else if (!pointer && pointer_) {
+    releasable ? wl_pointer_release(pointer_) : wl_pointer_destroy(pointer_);
+    pointer_ = nullptr;
+    over_ = false;
+  }
+  const bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD;
+  if (keyboard && !keyboard_) {
+    keyboard_ = wl_seat_get_keyboard(display_.seat());
+    wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
+  } else if (!keyboard && keyboard_) {
+    releasable ? wl_keyboard_release(keyboard_) : wl_keyboard_destroy(keyboard_);
+    keyboard_ = nullptr;
+    stopRepeat();
+    if (focused_) events_.push_back({.kind = InputEvent::Kind::Focus, .focused = false});
+    focused_ = false;
+  }
+}
+
+void WaylandSeat::onButton(std::uint32_t button, std::uint32_t state) {
+  if (button != kLeftButton || !over_) return;
+  const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
+  events_.push_back({.kind = pressed ? InputEvent::Kind::Press : InputEvent::Kind::Release,
+                     .x = unitsOf(x_),
+                     .y = unitsOf(y_)});
+}
+
+void WaylandSeat::onKey(std::uint32_t key, std::uint32_t state) {
+  const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+  keys_.press(key, down);
+  if (!down) {
+    if (repeatKey_ == key) stopRepeat();
+    return;
+  }
+  events_.push_back(
+      {.kind = InputEvent::Kind::Key, .symbol = keys_.symbol(key), .shift = keys_.shift()});
+  if (repeatRate_ > 0 && keys_.repeats(key)) {
+    repeatKey_ = key;
+    nextRepeat_ = Clock::now() + repeatDelay_;
+  } else {
+    stopRepeat();
+  }
+}
+
+std::optional<int> WaylandSeat::untilRepeat() const {
+  if (!repeatKey_) return std::nullopt;
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(nextRepeat_ - Clock::now()).count();
+  return left > 0 ? int(left) : 0;
+}
+
+void WaylandSeat::repeatDue() {
+  if (!repeatKey_) return;
+  const auto interval = std::chrono::microseconds(1'000'000 / repeatRate_);
+  const auto now = Clock::now();
+  // One repeat for however long the loop was held up: the compositor's own
+  // repeat does not pile up either.
+  if (nextRepeat_ > now) return;
+  events_.push_back({.kind = InputEvent::Kind::Key,
+                     .symbol = keys_.symbol(*repeatKey_),
+                     .shift = keys_.shift(),
+                     .repeated = true});
+  nextRepeat_ = now + interval;
+}
+
+}  // namespace wayland_shell
