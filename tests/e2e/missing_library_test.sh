@@ -97,11 +97,3 @@ grep -q "cannot load SDL" "$WORK/launcher.log" ||
 grep -q "libsdl2-2.0-0" "$WORK/launcher.log" ||
   fail "SDL missing: standard error names no package: $(cat "$WORK/launcher.log")"
 echo "PASS: without SDL the X11 window shows and Play Game starts the game; standard error names SDL's package"
-
-# Where SDL's video draws the window (Wayland) there is no window without
-# SDL: standard error says what is missing, and the launcher ends with status 1.
-SDL_VIDEODRIVER=wayland start_without "$GAME" "$(library_file libSDL2-2.0.so.0)"
-expect_exit 1 "SDL missing under Wayland"
-grep -q "libsdl2-2.0-0" "$WORK/launcher.log" ||
-  fail "SDL missing under Wayland: standard error names no package: $(cat "$WORK/launcher.log")"
-echo "PASS: without SDL under Wayland standard error names its package, then status 1"

@@ -18,6 +18,7 @@ stop_session() {
 # Starts sway with one output of 1280x1024 logical pixels at scale $1 (a
 # whole number, 1 by default), exports
 # what a Wayland client needs to reach it and leaves no X display named.
+# SWAY_XWAYLAND=enable gives it Xwayland, as a desktop session has.
 start_sway() {
   local scale=${1:-1} runtime=$WORK/runtime
   stop_sway
@@ -27,7 +28,7 @@ output HEADLESS-1 mode $((1280 * scale))x$((1024 * scale)) position 0 0 scale $s
 default_border none
 default_floating_border none
 focus_follows_mouse no
-xwayland disable
+xwayland ${SWAY_XWAYLAND:-disable}
 CONFIG
   # The session's user reads it, whatever the umask.
   chown --reference="$runtime" "$runtime/config"
@@ -110,6 +111,11 @@ wait_for_window() {
     sleep 0.05
   done
   return 1
+}
+
+# Prints the JSON of sway's window titled $1.
+window_node() {
+  swaymsg -t get_tree | jq -c --arg title "$1" 'first(.. | objects | select(.name? == $title))'
 }
 
 # Whether a window titled $1 is there at all.

@@ -118,6 +118,10 @@ expect_picture "$WORK/edition1.png" "$WORK/shot1.png" "first edition"
 echo "PASS: the first edition shows in an 800x598 window, drawn"
 [ -s "$WORK/launcher.log" ] && fail "the launcher said at start: $(cat "$WORK/launcher.log")"
 echo "PASS: the launcher says nothing on standard error at start"
+node=$(window_node z)
+[ "$(jq -r '"\(.shell) \(.app_id) \(.pid)"' <<<"$node")" = "xdg_shell launcher $LAUNCHER_PID" ] ||
+  fail "the window is not the launcher's own xdg toplevel (app id launcher): $node"
+echo "PASS: the window is the launcher's own xdg toplevel, app id launcher, titled z"
 
 # At once, as soon as the window is there: the compositor has its answer.
 click update
@@ -241,3 +245,46 @@ expect_record "dvupdate.exe 0" "Down, Down, Return under sway"
 wtype -k Escape
 expect_exit_0 "Escape under sway"
 echo "PASS: under sway Down, Down, Return starts dvupdate.exe and Escape ends the launcher"
+
+# --- A desktop session with Xwayland: DISPLAY is named too, and the window
+# is still a Wayland one, not an X11 one on Xwayland.
+SWAY_XWAYLAND=enable start_sway 1
+swaymsg exec "echo \$DISPLAY >$WORK/runtime/display" >/dev/null
+wait_until 200 test -s "$WORK/runtime/display" || fail "sway started no Xwayland"
+DISPLAY=$(cat "$WORK/runtime/display")
+export DISPLAY
+: >"$RECORD"
+start_launcher "$GAME" /usr/bin:/bin
+node=$(window_node z)
+[ "$(jq -r .shell <<<"$node")" = xdg_shell ] || fail "beside Xwayland ($DISPLAY) the window is $node"
+click update
+wait_for_records 1 "Update Game beside Xwayland"
+click exit
+expect_exit_0 "Exit beside Xwayland"
+unset DISPLAY
+echo "PASS: beside Xwayland the window is a Wayland toplevel, and its commands work"
+
+# --- Without SDL the Wayland window works all the same, silent and without
+# controllers: standard error says what is missing and names its package.
+start_sway 1
+: >"$RECORD"
+sdl=$(/sbin/ldconfig -p | awk '$1 == "libSDL2-2.0.so.0" && /x86-64/ { print $NF; exit }')
+[ -n "$sdl" ] || fail "no libSDL2-2.0.so.0 on this machine to hide"
+sdl=$(realpath "$sdl")
+# Mapped to root in a namespace of its own, the launcher could not reach
+# the socket of sway's user: a root test stays root.
+hide=(unshare --mount)
+[ "$(id -u)" -eq 0 ] || hide+=(--map-root-user)
+(cd "$GAME" && PATH=/usr/bin:/bin exec "${hide[@]}" /bin/sh -c \
+  'mount --bind /dev/null "$0" && exec ./launcher' "$sdl" \
+  {POINTER_IN}>&- {POINTER_OUT}<&- 2>"$WORK/launcher.log") &
+LAUNCHER_PID=$!
+read -r WIN_X WIN_Y WIN_W WIN_H < <(wait_for_window z) ||
+  fail "without SDL no window appeared: $(cat "$WORK/launcher.log")"
+click update
+wait_for_records 1 "Update Game without SDL"
+grep -q "libsdl2-2.0-0" "$WORK/launcher.log" ||
+  fail "SDL missing: standard error names no package: $(cat "$WORK/launcher.log")"
+click exit
+expect_exit_0 "Exit without SDL"
+echo "PASS: without SDL the Wayland window shows and its commands work; standard error names SDL's package"
