@@ -204,6 +204,12 @@ click exit
 expect_exit_0 "Exit at scale 2"
 echo "PASS: at scale 2 the commands are where they show"
 
+# The compositor's close (a player's keyboard shortcut, a task bar's menu).
+start_launcher "$GAME" /usr/bin:/bin
+swaymsg '[title="^z$"] kill' >/dev/null || fail "sway could not close the window"
+expect_exit_0 "sway's close"
+echo "PASS: the compositor's close ends the launcher with status 0"
+
 # --- The compositor goes away under the launcher: a lost display is a
 # failure, as a lost X server is, and ends it with status 1 even while its
 # audio device does not answer (the disk driver writing into a FIFO nobody
