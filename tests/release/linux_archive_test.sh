@@ -25,11 +25,13 @@ echo "PASS: the archive holds one folder with the launcher, its themes, README.t
 "$here/portable_binary_test.sh" "$UNPACKED/launcher"
 
 # Every library the launcher names, linked or loaded later, comes with a
-# package README.txt's apt-get line installs, or with the C library, SDL's
-# own window-system dependencies (RandR, and libXext's MIT-SHM, which the
+# package README.txt's apt-get line installs, or with the C library, the
+# window systems' own libraries that every such desktop has (RandR, and
+# libXext's MIT-SHM, libxkbcommon and libwayland-cursor, each of which the
 # launcher does without where it is missing), or fontconfig's FreeType.
 readme_packages=$(sed -n '/apt-get install/,/dnf install/p' "$UNPACKED/README.txt" | tr -s ' \\' '\n\n')
-base_packages="libc6 libx11-6 libxrandr2 libxext6 libwayland-client0 libfreetype6"
+base_packages="libc6 libx11-6 libxrandr2 libxext6 libwayland-client0 libxkbcommon0"
+base_packages+=" libwayland-cursor0 libfreetype6"
 sonames=$( (readelf -d "$UNPACKED/launcher" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
   strings -a "$UNPACKED/launcher" | grep -E '^lib[A-Za-z0-9_+.-]+\.so\.[0-9]+$') | sort -u)
 for soname in $sonames; do

@@ -68,3 +68,14 @@ newer=$(awk -v floor="$SDL_FLOOR" -v linked="$linked" '
   }' "$SDL_HEADERS"/*.h | sort -u)
 [ -z "$newer" ] || fail "$LAUNCHER calls SDL functions newer than $SDL_FLOOR: $(paste -sd " " <<<"$newer")"
 echo "PASS: $LAUNCHER calls no SDL function newer than $SDL_FLOOR ($(echo "$linked" | wc -l) functions)"
+
+# SDL serves sound and controllers only: the window is the launcher's own on
+# every window system, so no function of SDL's video is looked up.
+video=$(for header in SDL_video.h SDL_syswm.h SDL_messagebox.h SDL_render.h SDL_surface.h; do
+  grep -h 'extern DECLSPEC' "$SDL_HEADERS/$header" | grep -oE 'SDL_[A-Za-z0-9_]+ *\(' | sed 's/ *($//'
+done | sort -u | comm -12 - <(echo "$linked"))
+[ -z "$video" ] || fail "$LAUNCHER looks up SDL's video: $(paste -sd " " <<<"$video")"
+for name in SDL_CreateWindow SDL_GetWindowWMInfo SDL_VideoInit; do
+  grep -qaF "$name" "$LAUNCHER" && fail "$LAUNCHER names $name"
+done
+echo "PASS: $LAUNCHER looks up no function of SDL's video"
