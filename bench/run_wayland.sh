@@ -70,7 +70,7 @@ make_game_folder "$LAUNCHER" "$GAME"
 # run_logged WHO LOG [traced]: one run of the launcher or the floor with
 # WAYLAND_DEBUG=1, its log in LOG and its exec's time (CLOCK_REALTIME, µs) in
 # LOG.exec; with "traced", under strace, which writes $WORK/strace. Ended
-# once the log shows a buffer attached, or after 10 s.
+# once the log shows its first frame committed, or after 10 s.
 run_logged() {
   local who=$1 log=$2 traced=${3:-}
   local -a program=(./launcher)
@@ -83,12 +83,11 @@ run_logged() {
   (cd "$GAME" && export PATH=/usr/bin:/bin WAYLAND_DEBUG=1 && exec 2>"$log" &&
     echo "${EPOCHREALTIME/./}" >"$log.exec" && exec "${program[@]}") &
   PROGRAM_PID=$!
+  # Not any attach: a cursor's or a box's surface may come before the window's.
   for _ in $(seq 100); do
     sleep 0.1
-    grep -q 'attach(wl_buffer' "$log" 2>/dev/null && break
+    [ -s "$log.exec" ] && first_frame "$log" | grep -q '^committed ' && break
   done
-  # A moment more for the commit after the attach.
-  sleep 0.1
   # Under strace the program is strace's child, the first process its log
   # names; strace ends with it.
   local pid=$PROGRAM_PID status=0
