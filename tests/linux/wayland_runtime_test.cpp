@@ -1,0 +1,177 @@
+// The Wayland shell driving the launcher's form under a real compositor
+// ($WAYLAND_DISPLAY, a headless sway started by wayland_runtime_test.sh): the
+// keyboard's focus decides whether a game controller is read, and a pad
+// answers the box drawn in the window.
+#include "backends/wayland/wayland_runtime.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher/o_dark_design.h"
+#include "recording_form.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace {
+
+using namespace launcher::control;
+
+// Another client's toplevel, which the compositor can give the keyboard to.
+class OtherWindow {
+ public:
+  OtherWindow() : display_(wayland_shell::WaylandDisplay::connect()) {
+    surface_ = wl_compositor_create_surface(display_->compositor());
+    xdgSurface_ = xdg_wm_base_get_xdg_surface(display_->shell(), surface_);
+    static constexpr xdg_surface_listener kListener{
+        [](void* data, xdg_surface* s, uint32_t serial) {
+          xdg_surface_ack_configure(s, serial);
+          *static_cast<bool*>(data) = true;
+        }};
+    xdg_surface_add_listener(xdgSurface_, &kListener, &configured_);
+    toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+    xdg_toplevel_set_app_id(toplevel_, "other");
+    wl_surface_commit(surface_);
+    while (!configured_ && wl_display_dispatch(display_->get()) >= 0) {
+    }
+    // A window is mapped with its first buffer: a small one of one colour.
+    const int fd = memfd_create("other", MFD_CLOEXEC);
+    EXPECT_EQ(ftruncate(fd, 64 * 64 * 4), 0);
+    wl_shm_pool* pool = wl_shm_create_pool(display_->shm(), fd, 64 * 64 * 4);
+    buffer_ = wl_shm_pool_create_buffer(pool, 0, 64, 64, 256, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    wl_surface_attach(surface_, buffer_, 0, 0);
+    wl_surface_commit(surface_);
+    wl_display_roundtrip(display_->get());
+  }
+  // Dispatched from beside the runtime: it must answer the compositor's pings.
+  void serve() { wl_display_roundtrip(display_->get()); }
+
+ private:
+  std::unique_ptr<wayland_shell::WaylandDisplay> display_;
+  wl_surface* surface_ = nullptr;
+  xdg_surface* xdgSurface_ = nullptr;
+  xdg_toplevel* toplevel_ = nullptr;
+  wl_buffer* buffer_ = nullptr;
+  bool configured_ = false;
+};
+
+void focusOn(const std::string& appId) {
+  const std::string command = "swaymsg -q '[app_id=\"" + appId + "\"] focus'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A form that records its commands; where asked, its first one puts up a
+// box, as a command that fails does.
+class BoxingForm : public RecordingForm {
+ public:
+  void click(forms::ControlId control) override {
+    RecordingForm::click(control);
+    if (boxOnFirstClick && clicks.size() == 1) {
+      boxAnswered = boxOnFirstClick->messageBox("message", forms::kOkOnly, "title") == 1;
+    }
+  }
+  forms::Runtime* boxOnFirstClick = nullptr;
+  bool boxAnswered = false;
+};
+
+class WaylandControllerFocus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Read only while focused: no background input asked for.
+    unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+    auto display = wayland_shell::WaylandDisplay::connect();
+    ASSERT_TRUE(display) << "no Wayland compositor at $WAYLAND_DISPLAY";
+    runtime_ = std::make_unique<wayland_shell::WaylandRuntime>(
+        launcher::oDarkDesign(), std::move(display),
+        std::make_unique<raster::FormRenderer>(launcher::oDarkDesign(), 1.0));
+    runtime_->start(form_);
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&pad);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    joystick_ = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+    settle();
+  }
+
+  // Lets the compositor's events (the focus) and the pad's arrive.
+  void settle() {
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      runtime_->handlePendingEvents();
+    }
+  }
+
+  void pressA() {
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    settle();
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+    settle();
+  }
+
+  BoxingForm form_;
+  std::unique_ptr<wayland_shell::WaylandRuntime> runtime_;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+// sway gives a new window the keyboard: the pad's A then runs the focused
+// command, Play Game.
+TEST_F(WaylandControllerFocus, APadIsReadOnceTheWindowHasTheKeyboard) {
+  pressA();
+  EXPECT_EQ(form_.clicks, std::vector<forms::ControlId>{PlayGame});
+}
+
+// The keyboard given to another window leaves the pad unread; given back, it
+// is read again.
+TEST_F(WaylandControllerFocus, APadIsReadOnlyWhileTheWindowHasTheKeyboard) {
+  OtherWindow other;
+  focusOn("other");
+  other.serve();
+  settle();
+  pressA();
+  EXPECT_TRUE(form_.clicks.empty()) << "a pad was read without the keyboard";
+  focusOn("launcher");
+  other.serve();
+  settle();
+  pressA();
+  EXPECT_EQ(form_.clicks, std::vector<forms::ControlId>{PlayGame});
+}
+
+// The box is drawn in the window, which keeps the keyboard: the pad answers
+// it (A closes it) and runs commands again afterwards.
+TEST_F(WaylandControllerFocus, APadAnswersTheBoxInTheWindow) {
+  form_.boxOnFirstClick = &runtime_->host();
+  // Pressed again and again from beside the box's own event loop, until it
+  // has been answered.
+  std::atomic<bool> boxDone = false;
+  std::thread pad([&] {
+    while (!boxDone) {
+      SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  for (int i = 0; i < 200 && !form_.boxAnswered; ++i) settle();
+  boxDone = true;
+  pad.join();
+  ASSERT_TRUE(form_.boxAnswered) << "the box was never answered";
+  settle();
+  pressA();
+  EXPECT_EQ(form_.clicks.size(), 2u) << "the pad ran no command after the box";
+}
+
+}  // namespace
