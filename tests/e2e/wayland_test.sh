@@ -252,6 +252,20 @@ wtype -k Escape
 expect_exit_0 "Escape under sway"
 echo "PASS: under sway Down, Down, Return starts dvupdate.exe and Escape ends the launcher"
 
+# A key held repeats (Wayland leaves the repeat to the client, at the
+# compositor's pace: 600 ms, then 25 a second), and a command runs once for
+# however long its key is held.
+start_sway 1
+: >"$RECORD"
+start_launcher "$GAME" /usr/bin:/bin
+wtype -k Down -k Down -P Return -s 1500 -p Return
+wait_for_records 1 "Return held on Update Game"
+wait_stubs_done
+expect_record "dvupdate.exe 0" "Return held on Update Game"
+echo "PASS: Return held for 1.5 s runs Update Game once"
+click exit
+expect_exit_0 "Exit after Return held"
+
 # --- A desktop session with Xwayland: DISPLAY is named too, and the window
 # is still a Wayland one, not an X11 one on Xwayland.
 SWAY_XWAYLAND=enable start_sway 1

@@ -75,7 +75,7 @@ const wl_keyboard_listener WaylandSeat::kKeyboardListener{
       WaylandSeat* seat = seatOf(data);
       if (surface != seat->surface_) return;
       seat->focused_ = false;
-      seat->stopRepeat();
+      seat->repeat_.stop();
       seat->events_.push_back({.kind = InputEvent::Kind::Focus, .focused = false});
     },
     // key
@@ -87,8 +87,7 @@ const wl_keyboard_listener WaylandSeat::kKeyboardListener{
        std::uint32_t group) { seatOf(data)->keys_.modifiers(depressed, latched, locked, group); },
     // repeat_info
     [](void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
-      seatOf(data)->repeatRate_ = rate;
-      seatOf(data)->repeatDelay_ = std::chrono::milliseconds(delay);
+      seatOf(data)->repeat_.configure(rate, std::chrono::milliseconds(delay));
     },
 };
 
@@ -125,7 +124,7 @@ void WaylandSeat::capabilities(std::uint32_t caps) {
   } else if (!keyboard && keyboard_) {
     releasable ? wl_keyboard_release(keyboard_) : wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
-    stopRepeat();
+    repeat_.stop();
     if (focused_) events_.push_back({.kind = InputEvent::Kind::Focus, .focused = false});
     focused_ = false;
   }
@@ -143,38 +142,25 @@ void WaylandSeat::onKey(std::uint32_t key, std::uint32_t state) {
   const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
   keys_.press(key, down);
   if (!down) {
-    if (repeatKey_ == key) stopRepeat();
+    repeat_.release(key);
     return;
   }
   events_.push_back(
       {.kind = InputEvent::Kind::Key, .symbol = keys_.symbol(key), .shift = keys_.shift()});
-  if (repeatRate_ > 0 && keys_.repeats(key)) {
-    repeatKey_ = key;
-    nextRepeat_ = Clock::now() + repeatDelay_;
-  } else {
-    stopRepeat();
-  }
+  repeat_.press(key, keys_.repeats(key), forms::KeyRepeat::Clock::now());
 }
 
 std::optional<int> WaylandSeat::untilRepeat() const {
-  if (!repeatKey_) return std::nullopt;
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(nextRepeat_ - Clock::now()).count();
-  return left > 0 ? int(left) : 0;
+  return repeat_.untilNext(forms::KeyRepeat::Clock::now());
 }
 
 void WaylandSeat::repeatDue() {
-  if (!repeatKey_) return;
-  const auto interval = std::chrono::microseconds(1'000'000 / repeatRate_);
-  const auto now = Clock::now();
-  // One repeat for however long the loop was held up: the compositor's own
-  // repeat does not pile up either.
-  if (nextRepeat_ > now) return;
-  events_.push_back({.kind = InputEvent::Kind::Key,
-                     .symbol = keys_.symbol(*repeatKey_),
-                     .shift = keys_.shift(),
-                     .repeated = true});
-  nextRepeat_ = now + interval;
+  if (const auto key = repeat_.due(forms::KeyRepeat::Clock::now())) {
+    events_.push_back({.kind = InputEvent::Kind::Key,
+                       .symbol = keys_.symbol(*key),
+                       .shift = keys_.shift(),
+                       .repeated = true});
+  }
 }
 
 }  // namespace wayland_shell

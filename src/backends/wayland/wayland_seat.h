@@ -1,12 +1,12 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
 
 #include "backends/wayland/arrow_cursor.h"
 #include "backends/wayland/key_map.h"
+#include "forms/key_repeat.h"
 
 struct wl_keyboard;
 struct wl_keyboard_listener;
@@ -55,12 +55,9 @@ class WaylandSeat {
   void repeatDue();
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   void capabilities(std::uint32_t caps);
   void onButton(std::uint32_t button, std::uint32_t state);
   void onKey(std::uint32_t key, std::uint32_t state);
-  void stopRepeat() { repeatKey_.reset(); }
 
   static const ::wl_pointer_listener kPointerListener;
   static const ::wl_keyboard_listener kKeyboardListener;
@@ -76,11 +73,7 @@ class WaylandSeat {
   bool over_ = false;  // the pointer is over the surface
   double x_ = 0, y_ = 0;
   bool focused_ = false;
-  // The compositor's repeat settings: per second, and after how long.
-  int repeatRate_ = 25;
-  std::chrono::milliseconds repeatDelay_{600};
-  std::optional<std::uint32_t> repeatKey_;
-  Clock::time_point nextRepeat_{};
+  forms::KeyRepeat repeat_;  // at the compositor's settings
 };
 
 }  // namespace wayland_shell
