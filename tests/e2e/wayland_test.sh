@@ -34,6 +34,10 @@ start_launcher() {
     fail "no window appeared: $(cat "$WORK/launcher.log")"
 }
 
+# sway lists a new window before its first frame shows (while it waits
+# for the answer to its next configuration): a capture right after
+# start_launcher may find it empty, so pictures of it are awaited.
+
 # Waits for something audible to reach the audio device.
 expect_theme_heard() {
   local heard=0
@@ -113,8 +117,7 @@ make_stub "$GAME/dvremar.exe"
 make_stub "$GAME/dvupdate.exe"
 start_launcher "$GAME" /usr/bin:/bin
 [ "${WIN_W}x$WIN_H" = 800x598 ] || fail "window is ${WIN_W}x$WIN_H, not 800x598"
-capture_window "$WORK/shot1.png"
-expect_picture "$WORK/edition1.png" "$WORK/shot1.png" "first edition"
+expect_picture_soon "$WORK/edition1.png" "$WORK/shot1.png" "first edition" capture_window
 echo "PASS: the first edition shows in an 800x598 window, drawn"
 [ -s "$WORK/launcher.log" ] && fail "the launcher said at start: $(cat "$WORK/launcher.log")"
 echo "PASS: the launcher says nothing on standard error at start"
@@ -174,8 +177,7 @@ GAME=$WORK/game2
 make_game_folder "$GAME"
 : >"$RECORD"
 AUDIO_DRIVER=disk start_launcher "$GAME" /nonexistent
-capture_window "$WORK/shot2.png"
-expect_picture "$WORK/edition2.png" "$WORK/shot2.png" "second edition"
+expect_picture_soon "$WORK/edition2.png" "$WORK/shot2.png" "second edition" capture_window
 expect_theme_heard "second edition"
 echo "PASS: the second edition shows, drawn, and its theme plays"
 click configure
@@ -195,8 +197,7 @@ make_stub "$GAME/dvupdate.exe"
 : >"$RECORD"
 start_launcher "$GAME" /usr/bin:/bin
 [ "${WIN_W}x$WIN_H" = 800x598 ] || fail "at scale 2 the window is ${WIN_W}x$WIN_H, not 800x598"
-capture_window "$WORK/shot3.png"
-expect_picture "$WORK/edition1@2.png" "$WORK/shot3.png" "scale 2"
+expect_picture_soon "$WORK/edition1@2.png" "$WORK/shot3.png" "scale 2" capture_window
 echo "PASS: at scale 2 the window is drawn at 1600x1196 pixels"
 click update
 wait_for_records 1 "Update Game at scale 2"
@@ -243,8 +244,7 @@ done
 start_sway 2
 : >"$RECORD"
 start_launcher "$GAME" /usr/bin:/bin
-capture_window "$WORK/unfocused.png"
-expect_picture "$WORK/edition1@2.png" "$WORK/unfocused.png" "before any key"
+expect_picture_soon "$WORK/edition1@2.png" "$WORK/unfocused.png" "before any key" capture_window
 wtype -k Down -k Down -k Return
 wait_for_records 1 "Down, Down, Return under sway"
 expect_record "dvupdate.exe 0" "Down, Down, Return under sway"
