@@ -3,6 +3,9 @@
 # player installs for the Linux launcher (README.txt's packages) and the
 # libraries SDL loads to open X11 and Wayland windows, and nothing of the
 # build: the release archive's launcher is tried there as on that system.
+# testing-sway is testing with its own sway beside those (and grim, jq and
+# wtype to look at and type into it): a newer wlroots than the build
+# machine's, which offers fractional scaling.
 # It is kept in a cache folder: the first run takes about half a minute
 # (some 370 MB, mostly Mesa and LLVM, which SDL's package depends on), a later
 # one only checks. A step that did not finish (interrupted, or failed) is
@@ -15,11 +18,14 @@ cd "$(dirname "$0")/.."
 . scripts/chroot-common.sh
 
 log() { echo "setup-distro-chroot: $*" >&2; }
-[ $# -eq 1 ] || { echo "usage: $0 trixie|testing" >&2; exit 2; }
+[ $# -eq 1 ] || { echo "usage: $0 trixie|testing|testing-sway" >&2; exit 2; }
 suite=$1
+# The Debian suite each chroot is made of, and the compositor's packages.
+compositor_packages=()
 case "$suite" in
-  trixie | testing) ;;
-  *) log "unknown suite $suite (trixie or testing)"; exit 2 ;;
+  trixie | testing) debian_suite=$suite ;;
+  testing-sway) debian_suite=testing compositor_packages=(sway grim jq wtype) ;;
+  *) log "unknown suite $suite (trixie, testing or testing-sway)"; exit 2 ;;
 esac
 [ "$(id -u)" -eq 0 ] || { log "needs root (debootstrap, chroot)"; exit 1; }
 cache=${LAUNCHER_DISTRO_CACHE:-/var/cache/launcher-distros}/$suite
@@ -31,13 +37,13 @@ flock 9
 need_debootstrap "apt-get install debootstrap debian-archive-keyring"
 # Bookworm's debootstrap knows trixie and testing (as sid), and its keyring
 # holds the trixie keys that sign both suites' Release files.
-[ -e "/usr/share/debootstrap/scripts/$suite" ] ||
-  { log "this debootstrap ($(dpkg-query -W -f='${Version}' debootstrap 2>/dev/null)) does not know $suite"; exit 1; }
+[ -e "/usr/share/debootstrap/scripts/$debian_suite" ] ||
+  { log "this debootstrap ($(dpkg-query -W -f='${Version}' debootstrap 2>/dev/null)) does not know $debian_suite"; exit 1; }
 
 mirror=$(debian_mirror)
 
 # --- The base system.
-debootstrap_once "$cache" amd64 "$suite" "$mirror" "about half a minute"
+debootstrap_once "$cache" amd64 "$debian_suite" "$mirror" "about half a minute"
 
 # --- A player's packages: README.txt's apt-get line, and what SDL (2, or 3
 # under sdl2-compat) opens for X11 and Wayland windows. Nothing of the build.
@@ -49,7 +55,8 @@ window_packages=(libx11-6 libxext6 libxcursor1 libxi6 libxfixes3 libxrandr2 libx
 # for that instead, and there fontconfig 2.17 answers "serif" with Liberation
 # Mono: the chroots would differ by an accident of apt's choice.
 font_packages=(fonts-dejavu-core)
-packages=("${player_packages[@]}" "${window_packages[@]}" "${font_packages[@]}")
+packages=("${player_packages[@]}" "${window_packages[@]}" "${font_packages[@]}"
+  "${compositor_packages[@]}")
 if [ "$(cat "$cache/packages.ok" 2>/dev/null)" != "${packages[*]}" ]; then
   rm -f "$cache/packages.ok"
   log "installing ${packages[*]} in the chroot (some seconds)"
