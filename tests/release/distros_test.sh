@@ -6,11 +6,15 @@
 # edition's game folder under the host's Xvfb (distro_x11.sh) and headless
 # sway at scales 1 and 2 (distro_sway.sh), and where the default build's
 # controller test is there, it runs against the chroot's SDL (a game
-# controller made with SDL's virtual joystick). Every case runs, whatever
-# failed before it; the test fails if any did.
+# controller made with SDL's virtual joystick). Then testing's own sway, whose
+# wlroots offers fractional scaling, runs the launcher at output scales 1.5
+# and 1.25 (distro_fractional.sh, in a chroot of testing with sway beside a
+# player's packages), against the default build's screenshot tool. Every case
+# runs, whatever failed before it; the test fails if any did.
 # Usage: distros_test.sh ARCHIVE [WL_POINTER] (as root; without WL_POINTER
 # the test's Wayland pointer is compiled from tests/e2e/wl_pointer.cpp)
-# DISTRO_SUITES names other suites than "trixie testing".
+# DISTRO_SUITES names other suites than "trixie testing"; DISTRO_SCREENSHOT
+# another screenshot tool than build/screenshot.
 set -euo pipefail
 ARCHIVE=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,6 +32,7 @@ else
 fi
 
 controller_test=${DISTRO_CONTROLLER_TEST:-$repo/build/tests/linux/controller_test}
+screenshot=${DISTRO_SCREENSHOT:-$repo/build/screenshot}
 
 failed=()
 for suite in ${DISTRO_SUITES:-trixie testing}; do
@@ -60,9 +65,20 @@ for suite in ${DISTRO_SUITES:-trixie testing}; do
     echo "SKIP: $suite: no controller test at $controller_test (build the default preset)"
   fi
 done
+
+started=$SECONDS
+if root=$("$repo/scripts/setup-distro-chroot.sh" testing-sway); then
+  echo "--- $(. "$root/etc/os-release" && echo "$PRETTY_NAME"):" \
+    "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Package} ${Version}, ' sway 'libwlroots-*' |
+      sed 's/, $//') (chroot ready in $((SECONDS - started)) s)"
+  "$here/distro_fractional.sh" "$root" "$ARCHIVE" "$screenshot" || failed+=("testing's sway at fractional scales")
+else
+  echo "FAIL: no testing-sway chroot (see above)" >&2
+  failed+=("testing-sway: chroot")
+fi
 if [ ${#failed[@]} -gt 0 ]; then
   printf -v list '%s; ' "${failed[@]}"
   echo "FAIL: the archive on other distributions: ${list%; }" >&2
   exit 1
 fi
-echo "PASS: the archive's launcher works on ${DISTRO_SUITES:-trixie testing}"
+echo "PASS: the archive's launcher works on ${DISTRO_SUITES:-trixie testing}, and under testing's sway at fractional scales"
