@@ -6,25 +6,34 @@
 # after a buffer is attached to its toplevel's surface, read from the
 # program's own WAYLAND_DEBUG log (libwayland's time stamps: every program
 # pays the same logging). Each round also runs both once under strace, for
-# where the milliseconds go: libraries opened, the connection, the fonts.
-# Prints Markdown tables and writes them to build-bench/bench-wayland.md.
+# where the milliseconds go: libraries opened, the connection, the fonts;
+# and once under /usr/bin/time -v, for its peak memory once the frame shows.
+# Then each idles 13 s in turn, without WAYLAND_DEBUG, for the CPU it takes
+# while the theme plays (1-6 s) and after it (8-13 s), as bench/run.sh
+# weighs it on X11.
+# Prints Markdown tables and writes them to $BUILD/bench-wayland.md.
 #
 #   bench/run_wayland.sh                              the launcher built from this tree
 #   LAUNCHER=/path/to/launcher bench/run_wayland.sh   another build of it
 #   RUNS=20 bench/run_wayland.sh                      rounds (default 9)
 #   COLD=1 bench/run_wayland.sh                       no fontconfig answers kept between starts
+#   SCALE=2 bench/run_wayland.sh                      sway's output at scale 2 (default 1)
+#   BUILD=/path/to/build bench/run_wayland.sh         the floor, micro-benchmarks and default
+#                                                     launcher of another bench build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-BUILD=$ROOT/build-bench
+BUILD=$(realpath "${BUILD:-$ROOT/build-bench}")
 RUNS=${RUNS:-9}
 COLD=${COLD:-0}
+SCALE=${SCALE:-1}
 
 # shellcheck source=bench/session.sh
 . "$ROOT/bench/session.sh"
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number above 0, not '$RUNS'"
 [[ $COLD =~ ^[01]$ ]] || die "COLD must be 0 or 1, not '$COLD'"
+[[ $SCALE =~ ^[1-4]$ ]] || die "SCALE must be 1, 2, 3 or 4, not '$SCALE'"
 scripts/setup.sh bench >&2
 LAUNCHER=$(realpath "${LAUNCHER:-$BUILD/launcher}")
 [ -x "$LAUNCHER" ] || die "no launcher at $LAUNCHER"
@@ -39,12 +48,13 @@ stop_session() {
 }
 
 # One output, as the tests' sway has, the windows without borders; no
-# Xwayland, so that nothing is started beside the programs.
+# Xwayland, so that nothing is started beside the programs. At a SCALE above
+# 1 its pixels grow with it, so that the layout stays 1280 x 1024.
 start_bench_sway() {
   local runtime=$WORK/runtime
   make_runtime_dir sway
   cat >"$runtime/config" <<CONFIG
-output HEADLESS-1 mode 1280x1024 position 0 0
+output HEADLESS-1 mode $((1280 * SCALE))x$((1024 * SCALE)) position 0 0 scale $SCALE
 default_border none
 default_floating_border none
 xwayland disable
@@ -67,16 +77,19 @@ export SDL_AUDIODRIVER=dummy
 GAME=$WORK/game
 make_game_folder "$LAUNCHER" "$GAME"
 
-# run_logged WHO LOG [traced]: one run of the launcher or the floor with
-# WAYLAND_DEBUG=1, its log in LOG and its exec's time (CLOCK_REALTIME, µs) in
-# LOG.exec; with "traced", under strace, which writes $WORK/strace. Ended
-# once the log shows its first frame committed, or after 10 s.
+# run_logged WHO LOG [traced|memory]: one run of the launcher or the floor
+# with WAYLAND_DEBUG=1, its log in LOG and its exec's time (CLOCK_REALTIME,
+# µs) in LOG.exec; with "traced", under strace, which writes $WORK/strace;
+# with "memory", under /usr/bin/time -v, which writes $WORK/time, and held
+# 0.5 s after the frame, as bench/run.sh holds it on X11. Ended once the log
+# shows its first frame committed, or after 10 s.
 run_logged() {
-  local who=$1 log=$2 traced=${3:-}
+  local who=$1 log=$2 mode=${3:-}
   local -a program=(./launcher)
   [ "$who" = floor ] && program=("$WL_FLOOR")
-  [ -n "$traced" ] && program=("${TRACE[@]}" "${program[@]}")
-  rm -f "$log" "$log.exec" "$WORK/strace"
+  [ "$mode" = traced ] && program=("${TRACE[@]}" "${program[@]}")
+  [ "$mode" = memory ] && program=(/usr/bin/time -v -o "$WORK/time" "${program[@]}")
+  rm -f "$log" "$log.exec" "$WORK/strace" "$WORK/time"
   [ "$COLD" = 1 ] && rm -rf "$XDG_CACHE_HOME"
   # The stamp is bash's own clock, read in the process that then execs the
   # program: no fork between the two.
@@ -91,12 +104,70 @@ run_logged() {
   # Under strace the program is strace's child, the first process its log
   # names; strace ends with it.
   local pid=$PROGRAM_PID status=0
-  if [ -n "$traced" ]; then
+  if [ "$mode" = traced ]; then
     pid=$(awk 'NR == 1 {print $1}' "$WORK/strace")
     # Its times from strace's stamp of the program's execve, as the parts'.
     awk 'NR == 1 {sub(/\./, "", $2); print $2}' "$WORK/strace" >"$log.exec"
+  elif [ "$mode" = memory ]; then
+    sleep 0.5
+    # time's child; time itself would die of the signal, leaving no report.
+    pid=$(ps -o pid= --ppid "$PROGRAM_PID" | head -n1)
   fi
   end_process "$pid"
+  wait "$PROGRAM_PID" || status=$?
+  PROGRAM_PID=
+  [ "$who" = launcher ] && [ $status -ne 0 ] && echo x >>"$WORK/launcher.unclean"
+  return 0
+}
+
+# The clock bash stamps the exec with, in µs.
+now_us() { echo "${EPOCHREALTIME/./}"; }
+
+# sleep_until US: until CLOCK_REALTIME reaches US (µs); at once if past.
+sleep_until() {
+  local left=$(($1 - $(now_us)))
+  [ $left -gt 0 ] && sleep "$((left / 1000000)).$(printf %06d $((left % 1000000)))"
+  return 0
+}
+
+# cpu_ms PID: the user and system time of process PID and all its threads
+# (utime + stime of /proc/PID/stat, clock ticks: 10 ms), in ms; as
+# frame_watch reads it on X11.
+cpu_ms() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  # After the command's name, which may hold spaces: fields 3 on.
+  read -ra stat <<<"${stat##*) }"
+  echo $(((stat[11] + stat[12]) * 1000 / CLOCK_TICK))
+}
+CLOCK_TICK=$(getconf CLK_TCK)
+
+# run_idle WHO: the launcher or the floor started without WAYLAND_DEBUG and
+# left alone for 13 s; keeps the CPU it took 1-6 s and 8-13 s after its exec
+# (the theme playing, then over) and its peak resident memory then (VmHWM).
+run_idle() {
+  local who=$1 t0 window from to before after peak status=0
+  local -a program=(./launcher)
+  [ "$who" = floor ] && program=("$WL_FLOOR")
+  rm -f "$WORK/idle.exec"
+  [ "$COLD" = 1 ] && rm -rf "$XDG_CACHE_HOME"
+  (cd "$GAME" && export PATH=/usr/bin:/bin && exec 2>"$WORK/$who.idle.log" &&
+    echo "${EPOCHREALTIME/./}" >"$WORK/idle.exec" && exec "${program[@]}") &
+  PROGRAM_PID=$!
+  wait_until 100 test -s "$WORK/idle.exec" || die "the $who did not start"
+  t0=$(cat "$WORK/idle.exec")
+  for window in 1000-6000 8000-13000; do
+    from=${window%-*} to=${window#*-}
+    sleep_until $((t0 + from * 1000))
+    before=$(cpu_ms "$PROGRAM_PID") || break
+    sleep_until $((t0 + to * 1000))
+    after=$(cpu_ms "$PROGRAM_PID") || break
+    [ "$from" = 1000 ] && echo $((after - before)) >>"$VALUES/$who.playing"
+    [ "$from" = 8000 ] && echo $((after - before)) >>"$VALUES/$who.over"
+  done
+  peak=$(awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/$PROGRAM_PID/status" 2>/dev/null) &&
+    [ -n "$peak" ] && echo "$peak" >>"$VALUES/$who.peak_idle"
+  end_process "$PROGRAM_PID"
   wait "$PROGRAM_PID" || status=$?
   PROGRAM_PID=
   [ "$who" = launcher ] && [ $status -ne 0 ] && echo x >>"$WORK/launcher.unclean"
@@ -209,7 +280,19 @@ for i in $(seq "$RUNS"); do
     cp "$WORK/$who.log" "$WORK/$who.$i.log"
     run_logged $who "$WORK/$who.traced.log" traced
     { parts "$WORK/strace"; first_frame "$WORK/$who.traced.log"; } | keep_all "traced_$who"
+    run_logged $who "$WORK/$who.memory.log" memory
+    # Only a run that showed its frame counts.
+    if first_frame "$WORK/$who.memory.log" | grep -q '^committed '; then
+      awk -F': ' '/Maximum resident set size/ {printf "%.1f\n", $2 / 1024}' "$WORK/time" \
+        >>"$VALUES/$who.memory"
+    fi
   done
+done
+
+# One at a time: a second toplevel would take the first one's keyboard.
+for i in $(seq "$RUNS"); do
+  note "idle runs, 13 s each: $i of $RUNS"
+  for who in launcher floor; do run_idle $who; done
 done
 
 # The parts of the first frame with no system call or request to show them,
@@ -221,7 +304,8 @@ note "micro-benchmarks of the frame's parts"
   >"$WORK/micro.csv" 2>"$WORK/micro.log" || die "micro-benchmarks failed: $(tail -n5 "$WORK/micro.log")"
 
 # row TITLE NAME [SET...]: the median and range of NAME in each set (the
-# launcher's and the floor's by default), then the launcher's ÷ the floor's.
+# launcher's and the floor's by default), then the launcher's ÷ the floor's;
+# DECIMALS of them (1 unless set).
 row() {
   local title=$1 name=$2 set files=()
   shift 2
@@ -230,7 +314,7 @@ row() {
     touch "$VALUES/$set.$name"
     files+=("$VALUES/$set.$name")
   done
-  awk -v title="$title" -v decimals=1 -v runs="$RUNS" -f "$ROOT/bench/table_row.awk" "${files[@]}"
+  awk -v title="$title" -v decimals="${DECIMALS:-1}" -v runs="$RUNS" -f "$ROOT/bench/table_row.awk" "${files[@]}"
 }
 
 touch "$WORK/launcher.unclean"
@@ -253,7 +337,8 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   echo "- floor: \`bench/wl_floor.c\`, plain libwayland-client: wl_compositor, wl_shm and"
   echo "  xdg_wm_base bound, the same 800 × 598 toplevel, and on its first configure a"
   echo "  picture drawn in its own memory (a memfd), attached and committed."
-  echo "- One headless sway (pixman), never restarted between runs. Times from just before"
+  echo "- One headless sway (pixman), never restarted between runs, its output"
+  echo "  $((1280 * SCALE)) × $((1024 * SCALE)) at scale $SCALE. Times from just before"
   echo "  the exec (bash's EPOCHREALTIME in the process that execs) to the program's own"
   echo "  WAYLAND_DEBUG time stamps: its first request (the connection made), its toplevel's"
   echo "  xdg_toplevel made, the first configure of it received, the shared-memory pool of"
@@ -272,6 +357,19 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   row "the attached buffer's pool made" pool
   row "buffer attached" attached
   row "**first commit with a buffer (the first frame)**" committed
+  echo
+  echo "Memory: \`/usr/bin/time -v\` over a run (with WAYLAND_DEBUG, once a round each) held"
+  echo "0.5 s after its first frame, then SIGTERM; and VmHWM at the end of the idle runs."
+  echo "CPU: utime+stime of /proc/PID/stat (10 ms ticks) while idle, in runs of 13 s without"
+  echo "WAYLAND_DEBUG, one program at a time (once a round each): the launcher's 7 s theme"
+  echo "plays until 7 s."
+  echo
+  echo "| figure | launcher (median, range) | floor (median, range) | launcher/floor |"
+  echo "|---|---|---|---|"
+  row "peak resident memory, first frame + 0.5 s (MiB)" memory
+  row "peak resident memory by 13 s (MiB)" peak_idle
+  DECIMALS=0 row "CPU, idle while the theme plays, 1–6 s (ms)" playing
+  DECIMALS=0 row "CPU, idle after the theme, 8–13 s (ms)" over
   echo
   echo "Under \`strace -f --seccomp-bpf\` (openat, connect, memfd_create only; once a round"
   echo "each), ms after its execve; strace slows every one of these calls, so the last row"
@@ -296,7 +394,8 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   echo
   awk -f "$ROOT/bench/micro_table.awk" "$WORK/micro.csv"
   echo
-  echo "Micro-benchmarks: this tree's code, whatever LAUNCHER is; Google Benchmark, 5 repetitions."
+  echo "Micro-benchmarks: the code \`$BUILD/bench/micro_bench\` was built from, whatever LAUNCHER is;"
+  echo "Google Benchmark, 5 repetitions."
 } >"$WORK/results.md"
 cp "$WORK/results.md" "$BUILD/bench-wayland.md"
 cat "$WORK/results.md"
