@@ -284,21 +284,54 @@ expect_exit_0 "Exit beside Xwayland"
 unset DISPLAY
 echo "PASS: beside Xwayland the window is a Wayland toplevel, and its commands work"
 
+# Starts the launcher in folder $1 with PATH $2 and the system's library $3
+# hidden (/dev/null in its place).
+start_without() {
+  local file
+  file=$(/sbin/ldconfig -p | awk -v name="$3" '$1 == name && /x86-64/ { print $NF; exit }')
+  [ -n "$file" ] || fail "no $3 on this machine to hide"
+  # Mapped to root in a namespace of its own, the launcher could not reach
+  # the socket of sway's user: a root test stays root.
+  local hide=(unshare --mount)
+  [ "$(id -u)" -eq 0 ] || hide+=(--map-root-user)
+  (cd "$1" && PATH=$2 SDL_AUDIODRIVER=dummy exec "${hide[@]}" /bin/sh -c \
+    'mount --bind /dev/null "$0" && exec ./launcher' "$(realpath "$file")" \
+    {POINTER_IN}>&- {POINTER_OUT}<&- 2>"$WORK/launcher.log") &
+  LAUNCHER_PID=$!
+}
+
+# --- Without FreeType or fontconfig there is no box of the launcher's own to
+# letter: the desktop's dialog program (zenity here, a stand-in that records
+# what it is asked) says what to install, then status 1.
+start_sway 1
+mkdir -p "$WORK/dialog-bin"
+cat >"$WORK/dialog-bin/zenity" <<STUB
+#!/bin/sh
+printf '%s\n' "\$@" >"$WORK/dialog.args"
+STUB
+chmod +x "$WORK/dialog-bin/zenity"
+for case in "libfreetype.so.6 FreeType" "libfontconfig.so.1 fontconfig"; do
+  read -r soname name <<<"$case"
+  rm -f "$WORK/dialog.args"
+  # fontconfig's answers kept from the starts before would serve without it.
+  rm -rf "$XDG_CACHE_HOME/dvremar-launcher"
+  start_without "$GAME" "$WORK/dialog-bin:/usr/bin:/bin" "$soname"
+  rc=0
+  wait "$LAUNCHER_PID" || rc=$?
+  LAUNCHER_PID=
+  [ "$rc" -eq 1 ] || fail "$name missing: status $rc: $(cat "$WORK/launcher.log")"
+  [ -s "$WORK/dialog.args" ] || fail "$name missing: no dialog; $(cat "$WORK/launcher.log")"
+  grep -qx -- "DvRemAR launcher needs $name" "$WORK/dialog.args" ||
+    fail "$name missing: the dialog is not titled for it: $(cat "$WORK/dialog.args")"
+  grep -q -- "Debian, Ubuntu: " "$WORK/dialog.args" ||
+    fail "$name missing: the dialog names no package: $(cat "$WORK/dialog.args")"
+  echo "PASS: without $name the desktop's dialog names it and what to install, then status 1"
+done
+
 # --- Without SDL the Wayland window works all the same, silent and without
 # controllers: standard error says what is missing and names its package.
-start_sway 1
 : >"$RECORD"
-sdl=$(/sbin/ldconfig -p | awk '$1 == "libSDL2-2.0.so.0" && /x86-64/ { print $NF; exit }')
-[ -n "$sdl" ] || fail "no libSDL2-2.0.so.0 on this machine to hide"
-sdl=$(realpath "$sdl")
-# Mapped to root in a namespace of its own, the launcher could not reach
-# the socket of sway's user: a root test stays root.
-hide=(unshare --mount)
-[ "$(id -u)" -eq 0 ] || hide+=(--map-root-user)
-(cd "$GAME" && PATH=/usr/bin:/bin exec "${hide[@]}" /bin/sh -c \
-  'mount --bind /dev/null "$0" && exec ./launcher' "$sdl" \
-  {POINTER_IN}>&- {POINTER_OUT}<&- 2>"$WORK/launcher.log") &
-LAUNCHER_PID=$!
+start_without "$GAME" /usr/bin:/bin libSDL2-2.0.so.0
 read -r WIN_X WIN_Y WIN_W WIN_H < <(wait_for_window z) ||
   fail "without SDL no window appeared: $(cat "$WORK/launcher.log")"
 click update

@@ -93,7 +93,6 @@ void WaylandDisplay::onGlobal(void* data, wl_registry* registry, std::uint32_t n
         onGeometry, onMode, onDone, &WaylandDisplay::onOutputScale, onName, onName};
     wl_output_add_listener(output, &kOutputListener, self);
     self->outputs_.push_back({output, name, 1});
-    ++self->outputsChanged_;
   } else if (which == wp_viewporter_interface.name && !self->viewporter_) {
     self->viewporter_ = bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
   } else if (which == wp_fractional_scale_manager_v1_interface.name && !self->fractionalScale_) {
@@ -114,16 +113,12 @@ void WaylandDisplay::onGlobalRemove(void* data, wl_registry*, std::uint32_t name
   if (gone == self->outputs_.end()) return;
   wl_output_destroy(gone->output);  // bound below version 3, which has release
   self->outputs_.erase(gone);
-  ++self->outputsChanged_;
 }
 
 void WaylandDisplay::onOutputScale(void* data, wl_output* output, std::int32_t factor) {
   auto* self = static_cast<WaylandDisplay*>(data);
   for (Output& o : self->outputs_) {
-    if (o.output == output && o.scale != factor) {
-      o.scale = std::max(1, int(factor));
-      ++self->outputsChanged_;
-    }
+    if (o.output == output) o.scale = std::max(1, int(factor));
   }
 }
 

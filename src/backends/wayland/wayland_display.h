@@ -65,8 +65,6 @@ class WaylandDisplay {
   // The scale of the outputs a window shows on: the largest of them, so that
   // none shows it blurred.
   int largestScale() const;
-  // Counts up whenever an output's scale changes or outputs come and go.
-  unsigned outputsChanged() const { return outputsChanged_; }
 
  private:
   explicit WaylandDisplay(wl_display* display);
@@ -88,7 +86,6 @@ class WaylandDisplay {
   std::uint32_t seatCapabilities_ = 0;
   std::function<void(std::uint32_t)> seatChanged_;
   std::vector<Output> outputs_;
-  unsigned outputsChanged_ = 0;
 };
 
 }  // namespace wayland_shell

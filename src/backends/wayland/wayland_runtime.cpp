@@ -13,6 +13,7 @@
 #include "forms/failure.h"
 #include "forms/geometry.h"
 #include "forms/key_input.h"
+#include "os/posix/desktop_dialog.h"
 #include "os/posix/missing_library.h"
 
 namespace wayland_shell {
@@ -248,10 +249,12 @@ int WaylandRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::st
 
 void WaylandRuntime::reportFailure(const std::exception& failure) {
   std::cerr << "launcher: " << failure.what() << '\n';
-  // A box would need the very fonts that are missing: the advice goes where
-  // the failure went.
+  // Started from a menu or a file manager, a player sees no standard error;
+  // a box of the launcher's would need the very fonts that are missing.
   if (const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure)) {
-    std::cerr << missing->advice() << '\n';
+    if (!os::showDesktopDialog(missing->title(), missing->advice())) {
+      std::cerr << missing->advice() << '\n';
+    }
   }
 }
 

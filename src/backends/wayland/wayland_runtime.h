@@ -47,7 +47,8 @@ class WaylandRuntime : private backends::PosixServices {
   void handlePendingEvents();
   const WaylandWindow& window() const { return *window_; }
 
-  // A failure before the window (or without it): one line on standard error.
+  // A failure before the window (or without it): one line on standard error,
+  // and for a missing library the desktop's dialog that says what to install.
   static void reportFailure(const std::exception& failure);
 
  private:
