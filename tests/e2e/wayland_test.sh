@@ -334,6 +334,8 @@ done
 start_without "$GAME" /usr/bin:/bin libSDL2-2.0.so.0
 read -r WIN_X WIN_Y WIN_W WIN_H < <(wait_for_window z) ||
   fail "without SDL no window appeared: $(cat "$WORK/launcher.log")"
+# Clicked once it shows: sway takes clicks for a window only then.
+expect_picture_soon "$WORK/edition1.png" "$WORK/no-sdl.png" "without SDL" capture_window
 click update
 wait_for_records 1 "Update Game without SDL"
 grep -q "libsdl2-2.0-0" "$WORK/launcher.log" ||

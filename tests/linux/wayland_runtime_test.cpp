@@ -53,6 +53,14 @@ class OtherWindow {
     wl_surface_commit(surface_);
     wl_display_roundtrip(display_->get());
   }
+  ~OtherWindow() {
+    xdg_toplevel_destroy(toplevel_);
+    xdg_surface_destroy(xdgSurface_);
+    wl_surface_destroy(surface_);
+    wl_buffer_destroy(buffer_);
+  }
+  OtherWindow(const OtherWindow&) = delete;
+  OtherWindow& operator=(const OtherWindow&) = delete;
   // Dispatched from beside the runtime: it must answer the compositor's pings.
   void serve() { wl_display_roundtrip(display_->get()); }
 

@@ -19,7 +19,8 @@ void* sdlFunction(const char* symbol) {
   void* function = nullptr;
   sdl().find(symbol, function);
   if (!function) {
-    throw os::MissingLibrary(sdl().problem(), "SDL 2", "shows its window",
+    throw os::MissingLibrary(sdl().problem(), "SDL 2",
+                             "reads the game controllers and plays the theme",
                              {"libsdl2-2.0-0", "SDL2", "sdl2"});
   }
   return function;

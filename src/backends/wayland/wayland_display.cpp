@@ -65,9 +65,18 @@ WaylandDisplay::WaylandDisplay(wl_display* display) : display_(display) {
   wl_registry_add_listener(registry_, &kRegistryListener, this);
 }
 
-// Only at the program's end, when the process ends anyway; the compositor
-// releases everything with the connection.
+// The launcher's own ending never gets here (the compositor releases
+// everything with the connection); a test's runtime does.
 WaylandDisplay::~WaylandDisplay() {
+  for (const Output& o : outputs_) wl_output_destroy(o.output);
+  if (decorations_) zxdg_decoration_manager_v1_destroy(decorations_);
+  if (fractionalScale_) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
+  if (seat_) wl_seat_destroy(seat_);
+  if (shell_) xdg_wm_base_destroy(shell_);
+  if (shm_) wl_shm_destroy(shm_);
+  if (compositor_) wl_compositor_destroy(compositor_);
+  wl_registry_destroy(registry_);
   wl_display_disconnect(display_);
 }
 

@@ -86,7 +86,7 @@ void WaylandRuntime::startControllers() {
     controllersStarted_ = true;
   } catch (const os::MissingLibrary& missing) {
     std::cerr << "launcher: " << missing.what() << "; no game controllers\n"
-              << missing.advice() << '\n';
+              << missing.installation() << '\n';
   }
 }
 

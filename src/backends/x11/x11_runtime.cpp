@@ -171,7 +171,7 @@ void X11Runtime::startControllers() {
     controllersStarted_ = true;
   } catch (const os::MissingLibrary& missing) {
     std::cerr << "launcher: " << missing.what() << "; no game controllers\n"
-              << missing.advice() << '\n';
+              << missing.installation() << '\n';
   }
 }
 

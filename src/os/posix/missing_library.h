@@ -25,9 +25,12 @@ class MissingLibrary : public base::Failure {
   // A title naming the library, as "DvRemAR launcher needs FreeType".
   const std::string& title() const { return title_; }
   const std::string& advice() const { return advice_; }
+  // What to install, alone: for a library the launcher runs without, in part.
+  const std::string& installation() const { return installation_; }
 
  private:
   std::string title_;
+  std::string installation_;
   std::string advice_;
 };
 
