@@ -157,12 +157,13 @@ start_launcher() {
 # xdg toplevel, 800x598 on the layout, showing the screenshot tool's picture
 # at $1 (the design size times $1, rounded); the protocol log has the
 # compositor's preferred scale, and the frame last shown is a buffer of
-# those pixels at buffer scale 1 with the viewport's destination 800x598.
+# those pixels brought to 800x598 by the viewport's destination (or, at a
+# whole scale, by the buffer scale).
 expect_window_at() {
   SCALE=$1
   WHAT="$DISTRO sway at scale $SCALE"
   WANT=$(awk -v s="$SCALE" 'function r(x) { return int(x + 0.5) } BEGIN { print r(800 * s) "x" r(598 * s) }')
-  local want=$WORK/want-$SCALE.png preferred shown
+  local want=$WORK/want-$SCALE.png preferred shown size buffer_scale destination
   if [ ! -e "$want" ]; then
     "$SCREENSHOT" 1 "$want" "$SCALE" || fail "$WHAT: the screenshot tool failed"
     [ "$(identify -format '%wx%h' "$want")" = "$WANT" ] ||
@@ -177,9 +178,12 @@ expect_window_at() {
   grep -Eq "wp_fractional_scale_v1#[0-9]+\.preferred_scale\($preferred\)" "$WORK/launcher.log" ||
     fail "$WHAT: no preferred_scale($preferred) in the protocol log: $(grep -E 'preferred_scale|set_destination' "$WORK/launcher.log" | tail -n 5)"
   shown=$(shown_frames "$WORK/launcher.log")
-  [ "$(tail -n 1 <<<"$shown")" = "$WANT scale 1 destination 800 598" ] ||
-    fail "$WHAT: the frame last shown is [$(tail -n 1 <<<"$shown")], not [$WANT scale 1 destination 800 598]; all shown: $(paste -sd ';' <<<"$shown")"
-  echo "PASS: $WHAT: told preferred_scale($preferred), the window shows a $WANT buffer through a viewport of 800x598 (frames shown so far: $(paste -sd ';' <<<"$shown"))"
+  read -r size _ buffer_scale _ destination <<<"$(tail -n 1 <<<"$shown")"
+  # At a whole scale the buffer scale alone may bring the pixels to 800x598.
+  [ "$size" = "$WANT" ] && { [ "$buffer_scale $destination" = "1 800 598" ] ||
+    [ "$destination $size" = "none $((800 * buffer_scale))x$((598 * buffer_scale))" ]; } ||
+    fail "$WHAT: the frame last shown is [$(tail -n 1 <<<"$shown")], not $WANT pixels shown at 800x598; all shown: $(paste -sd ';' <<<"$shown")"
+  echo "PASS: $WHAT: told preferred_scale($preferred), the window shows a $WANT buffer at 800x598 (frames shown so far: $(paste -sd ';' <<<"$shown"))"
 }
 
 GAME=$WORK/game
