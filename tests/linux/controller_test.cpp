@@ -13,20 +13,13 @@
 #include "backends/offscreen/offscreen_runtime.h"
 #include "launcher/o_dark_design.h"
 #include "recording_form.h"
+#include "virtual_pad.h"
 
 namespace {
 
 using namespace launcher::control;
 
-// SDL's virtual joystick, described as a game controller: its device index.
-int attachVirtualPad() {
-  SDL_VirtualJoystickDesc pad{};
-  pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-  pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  return SDL_JoystickAttachVirtualEx(&pad);
-}
+using testing_support::attachVirtualPad;
 
 enum class Input { Up, Down, A, B, Start, StickDown, StickUp, StickCentre };
 

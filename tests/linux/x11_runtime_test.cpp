@@ -17,6 +17,7 @@
 #include "backends/x11/x11_runtime.h"
 #include "launcher/o_dark_design.h"
 #include "recording_form.h"
+#include "virtual_pad.h"
 
 namespace {
 
@@ -52,20 +53,6 @@ class OtherClient {
   Window window_;
 };
 
-// A form that records its commands; where asked, its first one puts up a
-// box, as a command that fails does.
-class BoxingForm : public RecordingForm {
- public:
-  void click(forms::ControlId control) override {
-    RecordingForm::click(control);
-    if (boxOnFirstClick && clicks.size() == 1) {
-      boxAnswered = boxOnFirstClick->messageBox("message", forms::kOkOnly, "title") == 1;
-    }
-  }
-  forms::Runtime* boxOnFirstClick = nullptr;
-  bool boxAnswered = false;
-};
-
 class X11ControllerFocus : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,12 +64,7 @@ class X11ControllerFocus : public ::testing::Test {
         launcher::oDarkDesign(), std::move(*display),
         std::make_unique<raster::FormRenderer>(launcher::oDarkDesign(), 1.0));
     runtime_->start(form_);
-    SDL_VirtualJoystickDesc pad{};
-    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    const int index = SDL_JoystickAttachVirtualEx(&pad);
+    const int index = testing_support::attachVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     joystick_ = SDL_JoystickOpen(index);
     ASSERT_NE(joystick_, nullptr) << SDL_GetError();
@@ -104,7 +86,7 @@ class X11ControllerFocus : public ::testing::Test {
     settle();
   }
 
-  BoxingForm form_;
+  testing_support::BoxingForm form_;
   std::unique_ptr<x11_shell::X11Runtime> runtime_;
   SDL_Joystick* joystick_ = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "backends/controllers/game_controllers.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "backends/sdl/newer_sdl.h"
+#include "os/posix/missing_library.h"
 
 namespace controllers {
 namespace {
@@ -67,6 +69,17 @@ void GameControllers::start(std::function<void()> wake) {
   inputEvent_ = events + 1;
   plugWatch_.emplace("/dev/input", [type = plugEvent_, wake] { post(type, wake); });
   inputWatch_.emplace([type = inputEvent_, wake] { post(type, wake); });
+}
+
+bool GameControllers::startOrGoWithout(std::function<void()> wake) {
+  try {
+    start(std::move(wake));
+    return true;
+  } catch (const os::MissingLibrary& missing) {
+    std::cerr << "launcher: " << missing.what() << "; no game controllers\n"
+              << missing.installation() << '\n';
+    return false;
+  }
 }
 
 void GameControllers::open(int deviceIndex) {

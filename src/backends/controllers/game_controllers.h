@@ -41,6 +41,9 @@ class GameControllers {
   // `wake` tells the event loop that SDL's queue holds news: called on the
   // watches' threads. Throws os::MissingLibrary where SDL cannot be had.
   void start(std::function<void()> wake);
+  // start(), where SDL cannot be had going on without controllers (and
+  // saying so on standard error, with what to install); whether started.
+  bool startOrGoWithout(std::function<void()> wake);
   // Whether `event` is one of a controller's (SDL numbers them in one range)
   // or tells of one plugged in or of a pad's input to read.
   bool concerns(const SDL_Event& event) const {

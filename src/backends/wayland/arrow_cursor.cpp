@@ -38,11 +38,7 @@ struct ArrowCursor::Library {
 };
 
 const ArrowCursor::Library* ArrowCursor::library() {
-  static const Library* loaded = [] {
-    auto* made = new Library;  // kept for the process's life, as the library is
-    return made->so.problem().empty() ? made : nullptr;
-  }();
-  return loaded;
+  return os::loadedOnce<Library>();
 }
 
 ArrowCursor::~ArrowCursor() {

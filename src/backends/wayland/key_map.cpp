@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <optional>
+#include "os/posix/loaded_library.h"
 
 namespace wayland_shell {
 namespace {
@@ -66,11 +66,7 @@ struct KeyMap::Library {
 };
 
 const KeyMap::Library* KeyMap::library() {
-  static const Library* loaded = [] {
-    auto* made = new Library;  // kept for the process's life, as the library is
-    return made->so.problem().empty() ? made : nullptr;
-  }();
-  return loaded;
+  return os::loadedOnce<Library>();
 }
 
 KeyMap::~KeyMap() {

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "os/posix/loaded_library.h"
-
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;

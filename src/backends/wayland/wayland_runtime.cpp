@@ -76,18 +76,8 @@ void WaylandRuntime::showWindow() {
     // Input waits in the seat's queue for the event loop.
     if (window_->configurePending() || !window_->holdsCurrentFrame()) present();
   }
-  startControllers();
-}
-
-// Where SDL cannot be had, the window works all the same: silent, no pads.
-void WaylandRuntime::startControllers() {
-  try {
-    controllers_.start([this] { wake_.wake(); });
-    controllersStarted_ = true;
-  } catch (const os::MissingLibrary& missing) {
-    std::cerr << "launcher: " << missing.what() << "; no game controllers\n"
-              << missing.installation() << '\n';
-  }
+  // Where SDL cannot be had, the window works all the same: silent, no pads.
+  controllersStarted_ = controllers_.startOrGoWithout([this] { wake_.wake(); });
 }
 
 void WaylandRuntime::dispatch(int timeout) {

@@ -56,7 +56,6 @@ class WaylandRuntime : private backends::PosixServices {
   void redraw() override { dirty_ = true; }
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
 
-  void startControllers();
   // Runs the connection's events until `done` (or the program's ending).
   void runEvents(const std::function<bool()>& done);
   // Reads and dispatches what the compositor sent, waiting up to `timeout`

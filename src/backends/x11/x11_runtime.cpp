@@ -131,7 +131,8 @@ void X11Runtime::showWindow() {
   XMapWindow(display_.get(), window_);
   XFlush(display_.get());
   awaitFirstExpose(kFirstFrameWait);
-  startControllers();
+  // Where SDL cannot be had, the window works all the same: silent, no pads.
+  controllersStarted_ = controllers_.startOrGoWithout([this] { wake_.wake(); });
 }
 
 void X11Runtime::awaitFirstExpose(std::chrono::milliseconds wait) {
@@ -162,17 +163,6 @@ void X11Runtime::takeFocus() {
   if (std::exchange(focusTaken_, true)) return;
   XSetInputFocus(display_.get(), window_, RevertToParent, CurrentTime);
   XFlush(display_.get());
-}
-
-// Where SDL cannot be had, the window works all the same: silent, no pads.
-void X11Runtime::startControllers() {
-  try {
-    controllers_.start([this] { wake_.wake(); });
-    controllersStarted_ = true;
-  } catch (const os::MissingLibrary& missing) {
-    std::cerr << "launcher: " << missing.what() << "; no game controllers\n"
-              << missing.installation() << '\n';
-  }
 }
 
 void X11Runtime::runEvents(const std::function<bool()>& done) {

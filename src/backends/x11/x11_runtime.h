@@ -58,7 +58,6 @@ class X11Runtime : private backends::PosixServices {
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
 
   void create();
-  void startControllers();
   // Runs the connection's events until `done` (or the program's ending).
   void runEvents(const std::function<bool()>& done);
   void handle(const XEvent& event);

@@ -32,4 +32,17 @@ class LoadedLibrary {
   std::string problem_;
 };
 
+// The functions of `Library`, a struct that finds them in its member `so`
+// (a LoadedLibrary) as it is made: made on the first call and kept for the
+// process's life, as the library is; null where the library or any of them
+// is missing.
+template <typename Library>
+const Library* loadedOnce() {
+  static const Library* loaded = [] {
+    auto* made = new Library;
+    return made->so.problem().empty() ? made : nullptr;
+  }();
+  return loaded;
+}
+
 }  // namespace os
