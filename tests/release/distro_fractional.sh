@@ -86,6 +86,7 @@ stop_sway() {
 wait_for_launcher_window() {
   local geometry
   for _ in $(seq 100); do
+    # shellcheck disable=SC2016 # jq's program, given to the chroot's shell as $0
     geometry=$("${in_chroot[@]}" sh -c 'swaymsg -t get_tree | jq -r "$0"' \
       'first(.. | objects | select(.app_id? == "launcher" and .visible? == true and .focused? == true)
        | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.shell) \(.app_id)")' \
@@ -180,9 +181,10 @@ expect_window_at() {
   shown=$(shown_frames "$WORK/launcher.log")
   read -r size _ buffer_scale _ destination <<<"$(tail -n 1 <<<"$shown")"
   # At a whole scale the buffer scale alone may bring the pixels to 800x598.
-  [ "$size" = "$WANT" ] && { [ "$buffer_scale $destination" = "1 800 598" ] ||
-    [ "$destination $size" = "none $((800 * buffer_scale))x$((598 * buffer_scale))" ]; } ||
+  if [ "$size" != "$WANT" ] || { [ "$buffer_scale $destination" != "1 800 598" ] &&
+    [ "$destination $size" != "none $((800 * buffer_scale))x$((598 * buffer_scale))" ]; }; then
     fail "$WHAT: the frame last shown is [$(tail -n 1 <<<"$shown")], not $WANT pixels shown at 800x598; all shown: $(paste -sd ';' <<<"$shown")"
+  fi
   echo "PASS: $WHAT: told preferred_scale($preferred), the window shows a $WANT buffer at 800x598 (frames shown so far: $(paste -sd ';' <<<"$shown"))"
 }
 
@@ -198,14 +200,14 @@ chmod -R a+rX "$WORK/game"
 # launcher runs (a player changing the display's setting): fractional to
 # fractional, and fractional to whole, which the viewport still serves.
 for scales in "1.5 1.25" "1.25 1"; do
-  read -r first then <<<"$scales"
+  read -r first later <<<"$scales"
   WHAT="$DISTRO sway at scale $first"
   start_sway "$first"
   start_launcher
   expect_window_at "$first"
-  "${in_chroot[@]}" swaymsg -q output HEADLESS-1 scale "$then" ||
-    fail "$DISTRO sway: cannot set the output's scale to $then"
-  expect_window_at "$then"
+  "${in_chroot[@]}" swaymsg -q output HEADLESS-1 scale "$later" ||
+    fail "$DISTRO sway: cannot set the output's scale to $later"
+  expect_window_at "$later"
   "${in_chroot[@]}" wtype -k Escape
   expect_exit_0 "$WHAT: Escape"
   echo "PASS: $WHAT: Escape ends the launcher with status 0"
