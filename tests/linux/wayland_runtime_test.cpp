@@ -9,12 +9,9 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "launcher/o_dark_design.h"
@@ -90,31 +87,16 @@ class WaylandControllerFocus : public ::testing::Test {
         launcher::oDarkDesign(), std::move(display),
         std::make_unique<raster::FormRenderer>(launcher::oDarkDesign(), 1.0));
     runtime_->start(form_);
-    const int index = testing_support::attachVirtualPad();
-    ASSERT_GE(index, 0) << SDL_GetError();
-    joystick_ = SDL_JoystickOpen(index);
-    ASSERT_NE(joystick_, nullptr) << SDL_GetError();
-    settle();
+    pad_.plugIn([this] { runtime_->handlePendingEvents(); });
+    ASSERT_NE(pad_.joystick(), nullptr) << SDL_GetError();
   }
 
-  // Lets the compositor's events (the focus) and the pad's arrive.
-  void settle() {
-    for (int i = 0; i < 5; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      runtime_->handlePendingEvents();
-    }
-  }
-
-  void pressA() {
-    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
-    settle();
-    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
-    settle();
-  }
+  void settle() { pad_.settle(); }
+  void pressA() { pad_.pressA(); }
 
   testing_support::BoxingForm form_;
   std::unique_ptr<wayland_shell::WaylandRuntime> runtime_;
-  SDL_Joystick* joystick_ = nullptr;
+  testing_support::PadBesideShell pad_;
 };
 
 // sway gives a new window the keyboard: the pad's A then runs the focused
@@ -144,20 +126,7 @@ TEST_F(WaylandControllerFocus, APadIsReadOnlyWhileTheWindowHasTheKeyboard) {
 // it (A closes it) and runs commands again afterwards.
 TEST_F(WaylandControllerFocus, APadAnswersTheBoxInTheWindow) {
   form_.boxOnFirstClick = &runtime_->host();
-  // Pressed again and again from beside the box's own event loop, until it
-  // has been answered.
-  std::atomic<bool> boxDone = false;
-  std::thread pad([&] {
-    while (!boxDone) {
-      SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  });
-  for (int i = 0; i < 200 && !form_.boxAnswered; ++i) settle();
-  boxDone = true;
-  pad.join();
+  pad_.pressAUntil(form_.boxAnswered);
   ASSERT_TRUE(form_.boxAnswered) << "the box was never answered";
   settle();
   pressA();

@@ -7,11 +7,8 @@
 #include <X11/Xlib.h>
 // clang-format on
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "backends/x11/x11_runtime.h"
@@ -64,31 +61,16 @@ class X11ControllerFocus : public ::testing::Test {
         launcher::oDarkDesign(), std::move(*display),
         std::make_unique<raster::FormRenderer>(launcher::oDarkDesign(), 1.0));
     runtime_->start(form_);
-    const int index = testing_support::attachVirtualPad();
-    ASSERT_GE(index, 0) << SDL_GetError();
-    joystick_ = SDL_JoystickOpen(index);
-    ASSERT_NE(joystick_, nullptr) << SDL_GetError();
-    settle();
+    pad_.plugIn([this] { runtime_->handlePendingEvents(); });
+    ASSERT_NE(pad_.joystick(), nullptr) << SDL_GetError();
   }
 
-  // Lets the server's events (the focus) and the pad's arrive.
-  void settle() {
-    for (int i = 0; i < 5; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      runtime_->handlePendingEvents();
-    }
-  }
-
-  void pressA() {
-    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
-    settle();
-    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
-    settle();
-  }
+  void settle() { pad_.settle(); }
+  void pressA() { pad_.pressA(); }
 
   testing_support::BoxingForm form_;
   std::unique_ptr<x11_shell::X11Runtime> runtime_;
-  SDL_Joystick* joystick_ = nullptr;
+  testing_support::PadBesideShell pad_;
 };
 
 // With no window manager the window takes the focus as it shows; the pad's A
@@ -119,20 +101,7 @@ TEST_F(X11ControllerFocus, APadAnswersABoxAndTheWindowHasTheFocusBack) {
   form_.boxOnFirstClick = &runtime_->host();
   OtherClient other;
   other.movePointerAway();
-  // Pressed again and again from beside the box's own event loop, until it
-  // has been answered.
-  std::atomic<bool> boxDone = false;
-  std::thread pad([&] {
-    while (!boxDone) {
-      SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  });
-  for (int i = 0; i < 200 && !form_.boxAnswered; ++i) settle();
-  boxDone = true;
-  pad.join();
+  pad_.pressAUntil(form_.boxAnswered);
   ASSERT_TRUE(form_.boxAnswered) << "the box was never answered";
   settle();
   pressA();
