@@ -8,15 +8,18 @@
 # the layout; it is drawn at the scale's own pixels (rounded) as the
 # screenshot tool draws it there; its protocol log shows the compositor's
 # preferred scale and, for the frame last shown, a buffer of those pixels
-# brought to 800x598 by the viewport; and Escape ends it with status 0.
-# Usage: distro_fractional.sh ROOT ARCHIVE|LAUNCHER [SCREENSHOT]
-# (as root; a bare launcher gets the repository's music beside it;
-# SCREENSHOT is the default build's build/screenshot unless given)
+# brought to 800x598 by the viewport; the arrow over it is drawn at the
+# outputs' integer scale, from the pointer's first entry on and after the
+# scale changes under it; and Escape ends it with status 0.
+# Usage: distro_fractional.sh ROOT ARCHIVE|LAUNCHER SCREENSHOT WL_POINTER
+# (as root; a bare launcher gets the repository's music beside it; the
+# test's mouse, WL_POINTER, runs on the host as a client of the chroot's sway)
 ROOT=$(realpath "$1")
 LAUNCHER=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-SCREENSHOT=$(realpath "${3:-$repo/build/screenshot}")
+SCREENSHOT=$(realpath "$3")
+WL_POINTER=$(realpath "$4")
 ASSETS=$repo/assets  # make_game_folder's music
 # shellcheck source=../e2e/session_common.sh
 source "$here/../e2e/session_common.sh"
@@ -30,9 +33,11 @@ source "$here/distro_common.sh"
 
 SWAY_PID=
 KEYBOARD_PID=
+POINTER_PID=
 stop_session() {
   end_process "$LAUNCHER_PID"
   end_process "$KEYBOARD_PID"
+  end_process "$POINTER_PID"
   end_process "$SWAY_PID"
 }
 
@@ -63,8 +68,30 @@ CONFIG
   SWAYSOCK=$(find "$runtime" -maxdepth 1 -name 'sway-ipc.*' -type s -print -quit)
   export SWAYSOCK
   use_wayland_display "$(wayland_socket)"
-  "${in_chroot[@]}" wtype -s 86400000 &
+  start_pointer "$(awk -v s="$1" 'BEGIN { printf "%d %d", 1920 / s, 1080 / s }')"
+  "${in_chroot[@]}" wtype -s 86400000 {POINTER_IN}>&- {POINTER_OUT}<&- &
   KEYBOARD_PID=$!
+}
+
+# The test's mouse over a layout of $1 (width and height, logical), as
+# tests/e2e/sway.sh has it: commands through two FIFOs held open by the test.
+start_pointer() {
+  local reply
+  rm -f "$WORK/pointer.in" "$WORK/pointer.out"
+  mkfifo "$WORK/pointer.in" "$WORK/pointer.out"
+  # shellcheck disable=SC2086 # two numbers
+  "$WL_POINTER" $1 <"$WORK/pointer.in" >"$WORK/pointer.out" 2>"$WORK/pointer.log" &
+  POINTER_PID=$!
+  exec {POINTER_IN}>"$WORK/pointer.in" {POINTER_OUT}<"$WORK/pointer.out"
+  read -r -t 10 reply <&"$POINTER_OUT" || fail "no pointer: $(cat "$WORK/pointer.log")"
+  [ "$reply" = ready ] || fail "pointer: $reply $(cat "$WORK/pointer.log")"
+}
+
+click_at() {
+  local reply
+  echo "click $1 $2" >&"$POINTER_IN"
+  read -r -t 10 reply <&"$POINTER_OUT" || fail "pointer did not answer: $(cat "$WORK/pointer.log")"
+  [ "$reply" = ok ] || fail "pointer: $reply"
 }
 
 sway_listening() {
@@ -74,11 +101,11 @@ sway_listening() {
 
 stop_sway() {
   local pid
-  for pid in $KEYBOARD_PID $SWAY_PID; do
+  for pid in $KEYBOARD_PID $POINTER_PID $SWAY_PID; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  KEYBOARD_PID= SWAY_PID=
+  KEYBOARD_PID= POINTER_PID= SWAY_PID=
 }
 
 # Prints "X Y WIDTH HEIGHT SHELL APP_ID" (logical) of the launcher's window
@@ -146,9 +173,39 @@ shown_frames() {
   ' "$1"
 }
 
+# The arrow's buffer scale as the launcher last set it (on the surface it
+# gave wl_pointer.set_cursor), and the outputs' integer scale it was last
+# told, from protocol log $1.
+cursor_scale() {
+  awk '
+    / -> wl_pointer#[0-9]+\.set_cursor\(/ {
+      if (match($0, /wl_surface#[0-9]+/)) cursor = substr($0, RSTART, RLENGTH)
+    }
+    cursor != "" && index($0, " -> " cursor ".set_buffer_scale(") { split($0, a, /[()]/); scale = a[2] }
+    END { print scale }
+  ' "$1"
+}
+output_scale() {
+  awk '/ wl_output#[0-9]+\.scale\(/ { split($0, a, /[()]/); scale = a[2] } END { print scale }' "$1"
+}
+
+# The arrow drawn at the outputs' integer scale (wl_output.scale: 2 for 1.5
+# and 1.25), which the compositor brings down to the fractional one, not
+# brought up from 1; waits up to 5 s for the launcher to set it.
+expect_cursor_scale() {
+  local want have
+  for _ in $(seq 50); do
+    want=$(output_scale "$WORK/launcher.log")
+    have=$(cursor_scale "$WORK/launcher.log")
+    [ -n "$have" ] && [ "$have" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: the arrow is drawn at buffer scale ${have:-(none set)}, the outputs' scale is $want: $(grep -E 'wl_output#[0-9]+\.scale|wl_pointer#[0-9]+\.(enter|leave)|set_cursor|wl_surface#[0-9]+\.(enter|set_buffer_scale)' "$WORK/launcher.log" | tail -n 10)"
+}
+
 start_launcher() {
   (cd "$GAME" && PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy WAYLAND_DEBUG=1 \
-    exec "${in_chroot[@]}" ./launcher 2>"$WORK/launcher.log") &
+    exec "${in_chroot[@]}" ./launcher {POINTER_IN}>&- {POINTER_OUT}<&- 2>"$WORK/launcher.log") &
   LAUNCHER_PID=$!
   wait_for_launcher_window >/dev/null ||
     fail "$WHAT: no window appeared: $(grep -v '^\[' "$WORK/launcher.log" | tail -n 20)"
@@ -205,9 +262,17 @@ for scales in "1.5 1.25" "1.25 1"; do
   start_sway "$first"
   start_launcher
   expect_window_at "$first"
+  # Onto the picture, clear of the commands: the pointer's first entry.
+  click_at $((WIN_X + 400)) $((WIN_Y + 300))
+  expect_cursor_scale "$WHAT: the pointer in the window"
+  echo "PASS: $WHAT: the arrow is drawn at the outputs' integer scale, $(output_scale "$WORK/launcher.log")"
   "${in_chroot[@]}" swaymsg -q output HEADLESS-1 scale "$later" ||
     fail "$DISTRO sway: cannot set the output's scale to $later"
   expect_window_at "$later"
+  grep -oE 'wl_pointer#[0-9]+\.(enter|leave)' "$WORK/launcher.log" | tail -n 1 | grep -q 'enter$' ||
+    fail "$WHAT: the pointer left the window as the scale changed (the test's place for it is wrong)"
+  expect_cursor_scale "$WHAT: the pointer in the window as the scale changed"
+  echo "PASS: $WHAT: the arrow under the pointer is drawn anew at the outputs' integer scale, $(output_scale "$WORK/launcher.log")"
   "${in_chroot[@]}" wtype -k Escape
   expect_exit_0 "$WHAT: Escape"
   echo "PASS: $WHAT: Escape ends the launcher with status 0"

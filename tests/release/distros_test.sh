@@ -71,7 +71,7 @@ if root=$("$repo/scripts/setup-distro-chroot.sh" testing-sway); then
   echo "--- $(. "$root/etc/os-release" && echo "$PRETTY_NAME"):" \
     "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Package} ${Version}, ' sway 'libwlroots-*' |
       sed 's/, $//') (chroot ready in $((SECONDS - started)) s)"
-  "$here/distro_fractional.sh" "$root" "$ARCHIVE" "$screenshot" || failed+=("testing's sway at fractional scales")
+  "$here/distro_fractional.sh" "$root" "$ARCHIVE" "$screenshot" "$wl_pointer" || failed+=("testing's sway at fractional scales")
 else
   echo "FAIL: no testing-sway chroot (see above)" >&2
   failed+=("testing-sway: chroot")
