@@ -55,7 +55,8 @@ void WaylandRuntime::start(forms::FormEvents& form) {
   window_ = std::make_unique<WaylandWindow>(*display_, std::string(design_.title),
                                             forms::toPixels(design_.clientWidth, 1.0),
                                             forms::toPixels(design_.clientHeight, 1.0));
-  seat_ = std::make_unique<WaylandSeat>(*display_, window_->surface());
+  seat_ = std::make_unique<WaylandSeat>(*display_, window_->surface(),
+                                        [this] { return window_->outputScale(); });
   host_.start(form);
 }
 
@@ -133,7 +134,7 @@ void WaylandRuntime::handleNews() {
     host_.unloadWindow();
     host_.end();
   }
-  seat_->setCursorScale(window_->outputScale());
+  seat_->rescaleCursor();
   auto& events = seat_->events();
   while (!events.empty() && !host_.ended()) {
     const InputEvent input = events.front();

@@ -4,6 +4,7 @@
 #include <wayland-client.h>
 
 #include <cmath>
+#include <utility>
 
 #include "backends/wayland/wayland_display.h"
 
@@ -33,6 +34,9 @@ const wl_pointer_listener WaylandSeat::kPointerListener{
       if (!seat->over_) return;
       seat->x_ = wl_fixed_to_double(x);
       seat->y_ = wl_fixed_to_double(y);
+      seat->enterSerial_ = serial;
+      // Read as it enters: the surface's outputs are told before the pointer.
+      seat->cursorScale_ = seat->outputScale_();
       seat->cursor_.show(pointer, serial, seat->cursorScale_);
     },
     // leave
@@ -91,8 +95,12 @@ const wl_keyboard_listener WaylandSeat::kKeyboardListener{
     },
 };
 
-WaylandSeat::WaylandSeat(WaylandDisplay& display, wl_surface* surface)
-    : display_(display), surface_(surface), cursor_(display.compositor(), display.shm()) {
+WaylandSeat::WaylandSeat(WaylandDisplay& display, wl_surface* surface,
+                         std::function<int()> outputScale)
+    : display_(display),
+      surface_(surface),
+      cursor_(display.compositor(), display.shm()),
+      outputScale_(std::move(outputScale)) {
   capabilities(display_.seatCapabilities());
   display_.watchSeat([this](std::uint32_t caps) { capabilities(caps); });
 }
@@ -148,6 +156,14 @@ void WaylandSeat::onKey(std::uint32_t key, std::uint32_t state) {
   events_.push_back(
       {.kind = InputEvent::Kind::Key, .symbol = keys_.symbol(key), .shift = keys_.shift()});
   repeat_.press(key, keys_.repeats(key), forms::KeyRepeat::Clock::now());
+}
+
+void WaylandSeat::rescaleCursor() {
+  if (!over_ || !pointer_) return;
+  const int scale = outputScale_();
+  if (scale == cursorScale_) return;
+  cursorScale_ = scale;
+  cursor_.show(pointer_, enterSerial_, scale);
 }
 
 std::optional<int> WaylandSeat::untilRepeat() const {

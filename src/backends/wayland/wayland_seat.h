@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "backends/wayland/arrow_cursor.h"
@@ -40,15 +41,17 @@ struct InputEvent {
 // Threads: the user-interface thread only.
 class WaylandSeat {
  public:
-  WaylandSeat(WaylandDisplay& display, wl_surface* surface);
+  // `outputScale`: the integer scale of the outputs the surface is on,
+  // which the arrow is drawn at.
+  WaylandSeat(WaylandDisplay& display, wl_surface* surface, std::function<int()> outputScale);
   ~WaylandSeat();
   WaylandSeat(const WaylandSeat&) = delete;
   WaylandSeat& operator=(const WaylandSeat&) = delete;
 
   std::deque<InputEvent>& events() { return events_; }
   bool focused() const { return focused_; }
-  // The integer scale the arrow is drawn at: the window's outputs'.
-  void setCursorScale(int scale) { cursorScale_ = scale; }
+  // The arrow drawn again where the outputs' scale changed under it.
+  void rescaleCursor();
   // Milliseconds until a held key repeats (0: now); none while none repeats.
   std::optional<int> untilRepeat() const;
   // Queues the held key's repeats that are due.
@@ -69,8 +72,10 @@ class WaylandSeat {
   ArrowCursor cursor_;
   KeyMap keys_;
   std::deque<InputEvent> events_;
-  int cursorScale_ = 1;
-  bool over_ = false;  // the pointer is over the surface
+  std::function<int()> outputScale_;
+  std::uint32_t enterSerial_ = 0;
+  int cursorScale_ = 0;  // the scale the arrow was last drawn at
+  bool over_ = false;    // the pointer is over the surface
   double x_ = 0, y_ = 0;
   bool focused_ = false;
   forms::KeyRepeat repeat_;  // at the compositor's settings
