@@ -32,10 +32,12 @@ std::atomic<forms::FormHost*> host = nullptr;
   runtime->run(*new launcher::oDark(runtime->host()));
 }
 
-// The launcher's own window on Wayland. The connection comes first (two
+// The launcher's own window on Wayland, or on X11 where no compositor
+// answers and an X display is named too. The connection comes first (two
 // round trips): the outputs' scale tells the pictures' and fonts' size.
 [[noreturn]] void runOnWayland(const forms::FormDesign& design) {
   std::unique_ptr<wayland_shell::WaylandDisplay> display = wayland_shell::WaylandDisplay::connect();
+  if (!display && os::x11AfterUnreachableWayland(std::getenv)) runOnX11(design);
   if (!display) throw forms::Failure(os::noDisplayMessage(std::getenv, nullptr));
   auto renderer = std::make_unique<raster::FormRenderer>(design, display->largestScale());
   // Never destroyed: the program ends in the host's ending.

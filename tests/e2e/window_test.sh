@@ -73,3 +73,18 @@ for named in "WAYLAND_DISPLAY=wayland-nowhere" "DISPLAY=:$nowhere.0"; do
   printf '%s\n' "$out" | grep -qF "$named" || fail "with $named the error does not name it: $out"
   echo "PASS: with $named unreachable: $out"
 done
+
+# A Wayland display named that no compositor holds, beside a reachable X
+# display (a terminal kept from an earlier Wayland session): the X11 window.
+kill "$LAUNCHER_PID"
+wait "$LAUNCHER_PID" || true
+for _ in $(seq 100); do
+  xwininfo -root -children | grep -qF '"z":' || break
+  sleep 0.05
+done
+(SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY=wayland-nowhere XDG_RUNTIME_DIR="$WORK/runtime" \
+  exec ./launcher 2>"$WORK/stale.log") &
+LAUNCHER_PID=$!
+wait_for_window z >/dev/null || fail "with a stale WAYLAND_DISPLAY no X11 window: $(cat "$WORK/stale.log")"
+[ -s "$WORK/stale.log" ] && fail "with a stale WAYLAND_DISPLAY the launcher said: $(cat "$WORK/stale.log")"
+echo "PASS: with WAYLAND_DISPLAY unreachable and DISPLAY reachable, the window shows on X11"

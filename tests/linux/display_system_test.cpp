@@ -50,6 +50,24 @@ TEST(DisplaySystem, IsChosenAsAskedThenByTheDisplaysNamed) {
   }
 }
 
+TEST(DisplaySystem, X11IsTriedAfterAnUnreachableWaylandWhereNamedAndNotRefused) {
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> environment;
+    bool tried;
+  } cases[] = {
+      {"both named", {{"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}}, true},
+      {"Wayland alone", {{"WAYLAND_DISPLAY", "w"}}, false},
+      {"Wayland asked for",
+       {{"SDL_VIDEODRIVER", "wayland"}, {"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}},
+       false},
+      {"another driver", {{"SDL_VIDEODRIVER", "kmsdrm"}, {"DISPLAY", ":0"}}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(os::x11AfterUnreachableWayland(lookupIn(c.environment)), c.tried) << c.what;
+  }
+}
+
 TEST(DisplaySystem, NoneNamedIsAFailureThatSaysWhatToSet) {
   try {
     os::chooseDisplaySystem(lookupIn({}));

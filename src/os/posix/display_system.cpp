@@ -28,6 +28,13 @@ DisplaySystem chooseDisplaySystem(const Lookup& environment) {
   throw base::Failure(kNoDisplay);
 }
 
+bool x11AfterUnreachableWayland(const Lookup& environment) {
+  if (!named(environment, "DISPLAY")) return false;
+  if (!named(environment, "SDL_VIDEODRIVER")) return true;
+  const std::string_view drivers = environment("SDL_VIDEODRIVER");
+  return drivers.substr(0, drivers.find(',')) != "wayland";
+}
+
 std::string namedDisplays(const Lookup& environment) {
   std::string displays;
   for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
