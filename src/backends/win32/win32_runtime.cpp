@@ -171,6 +171,26 @@ void Win32Runtime::showWindow() {
   ShowWindow(window_, showCommand_);
   UpdateWindow(window_);
   GdiFlush();
+  finishShowing();
+}
+
+// Returns once this thread has handled what showing the window brought and
+// would wait: the frame then is out (Wine puts a window's pixels on the X
+// server only when its thread goes idle). Only then does the host open the
+// music, and the controllers are loaded: the first frame needs neither.
+void Win32Runtime::finishShowing() {
+  MSG message;
+  while (!failure_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // The event loop's to take.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  frameShown_ = true;
+  pacePads();
 }
 
 void Win32Runtime::drawFrame() {
@@ -267,7 +287,7 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Win32Runtime::pacePads() {
-  if (focused_ && !pads_) pads_.emplace();
+  if (focused_ && frameShown_ && !pads_) pads_.emplace();
   const std::optional<int> interval =
       pads_ && pads_->available()
           ? forms::controllerPollInterval({.focused = focused_, .connected = pads_->anyConnected()})

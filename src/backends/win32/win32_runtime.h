@@ -65,6 +65,7 @@ class Win32Runtime : private forms::Backend {
   void pacePads();
   void onPadTimer();
   void drawFrame();
+  void finishShowing();
   void paint();
   // Draws at the scale for `dpi` from now on, as far as `workArea` holds the
   // window; true if the scale changed.
@@ -85,10 +86,11 @@ class Win32Runtime : private forms::Backend {
   bool dirty_ = true;
   // While the window lets the mouse go itself: that is no lost press.
   bool releasingCapture_ = false;
-  // Game controllers: loaded when the window first has focus, asked only
-  // while it has.
+  // Game controllers: loaded when the window has focus once its first frame
+  // is out, asked only while it has focus.
   std::optional<XInputPads> pads_;
   bool focused_ = false;
+  bool frameShown_ = false;
   std::optional<int> padInterval_;  // the pads' timer, when it runs
   std::exception_ptr failure_;      // from a message handler, raised by the loop
   bool reportingFailure_ = false;   // a close meanwhile still ends with status 1
