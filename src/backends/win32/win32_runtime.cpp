@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <future>
+
 #include "backends/win32/mci_music_device.h"
 #include "forms/controller_input.h"
 #include "forms/failure.h"
@@ -135,6 +137,14 @@ void Win32Runtime::run(forms::FormEvents& form, int showCommand) {
 
 void Win32Runtime::start(forms::FormEvents& form, int showCommand) {
   showCommand_ = showCommand;
+  registerWindowClass();
+  // The load handler first, then showWindow(): the window is made with the
+  // form's state settled, while a worker draws its first frame.
+  host_.start(form);
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void Win32Runtime::registerWindowClass() {
   const HINSTANCE module = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
@@ -147,31 +157,54 @@ void Win32Runtime::start(forms::FormEvents& form, int showCommand) {
   if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     throw Failure("cannot register the window class: " + os::systemMessage(GetLastError()));
   }
+}
+
+void Win32Runtime::createWindow() {
   // No frame at all: the window is its client area. The position is the
   // system's default placement.
   const std::wstring title = os::toUtf16(design_.title);
-  window_ =
-      CreateWindowExW(0, kWindowClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                      CW_USEDEFAULT, width_, height_, nullptr, nullptr, module, this);
+  window_ = CreateWindowExW(0, kWindowClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN,
+                            CW_USEDEFAULT, CW_USEDEFAULT, width_, height_, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), this);
   if (!window_) throw Failure("cannot create the window: " + os::systemMessage(GetLastError()));
+}
+
+// The frame is complete before the window maps, so that the first thing on
+// the screen is the whole window; painting then only copies it. Windows
+// takes longer to make the window than the frame takes to draw: a worker
+// draws it meanwhile, at the system's DPI.
+void Win32Runtime::showWindow() {
+  std::future<void> drawn =
+      std::async(std::launch::async, [this, plan = host_.plan()] { drawFrame(plan); });
+  // Its destructor waits for the worker, should the window not be made.
+  createWindow();
+  drawn.get();
   // The display the window opened on may have a DPI other than the system's.
   if (rescale(windowDpi(window_),
               workAreaOf(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)))) {
     SetWindowPos(window_, nullptr, 0, 0, width_, height_,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    drawFrame(host_.plan());
   }
-  host_.start(form);
-  if (failure_) std::rethrow_exception(failure_);
-}
-
-// The frame is complete before the window maps, so that the first thing on
-// the screen is the whole window; painting then only copies it.
-void Win32Runtime::showWindow() {
-  drawFrame();
   ShowWindow(window_, showCommand_);
   UpdateWindow(window_);
   GdiFlush();
   finishShowing();
+}
+
+// Into a bitmap like the screen's: the first one is drawn before the window
+// exists.
+void Win32Runtime::drawFrame(const forms::DrawPlan& plan) {
+  if (!frame_) {
+    HDC screen = GetDC(nullptr);
+    frameDc_.reset(CreateCompatibleDC(screen));
+    frame_.reset(CreateCompatibleBitmap(screen, width_, height_));
+    ReleaseDC(nullptr, screen);
+    if (!frameDc_ || !frame_) throw Failure("cannot draw: out of memory for the frame");
+    SelectObject(frameDc_.get(), frame_.get());
+  }
+  painter_->paint(frameDc_.get(), plan);
+  dirty_ = false;
 }
 
 // Returns once this thread has handled what showing the window brought and
@@ -191,19 +224,6 @@ void Win32Runtime::finishShowing() {
   }
   frameShown_ = true;
   pacePads();
-}
-
-void Win32Runtime::drawFrame() {
-  if (!frame_) {
-    HDC screen = GetDC(window_);
-    frameDc_.reset(CreateCompatibleDC(screen));
-    frame_.reset(CreateCompatibleBitmap(screen, width_, height_));
-    ReleaseDC(window_, screen);
-    if (!frameDc_ || !frame_) throw Failure("cannot draw: out of memory for the frame");
-    SelectObject(frameDc_.get(), frame_.get());
-  }
-  painter_->paint(frameDc_.get(), host_.plan());
-  dirty_ = false;
 }
 
 void Win32Runtime::runEventLoop() {
@@ -347,7 +367,7 @@ void Win32Runtime::onDpiChanged(unsigned dpi, const RECT& suggested) {
 void Win32Runtime::paint() {
   PAINTSTRUCT ps;
   HDC target = BeginPaint(window_, &ps);
-  if (dirty_ || !frame_) drawFrame();
+  if (dirty_ || !frame_) drawFrame(host_.plan());
   BitBlt(target, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
          ps.rcPaint.bottom - ps.rcPaint.top, frameDc_.get(), ps.rcPaint.left, ps.rcPaint.top,
          SRCCOPY);

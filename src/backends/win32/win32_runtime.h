@@ -27,8 +27,10 @@ void reportFailure(const std::exception& failure, HWND owner = nullptr);
 // whose form the host runs.
 //
 // Threads: the window, its messages and the host belong to the thread that
-// constructs it; the painter decodes pictures and prepares fonts on workers
-// of its own, and the multimedia controls run theirs.
+// constructs it. While that thread makes the window, a worker draws the first
+// frame: the painter and the frame are the worker's until showWindow() has
+// waited for it, then that thread's. The painter decodes pictures and
+// prepares fonts on workers of its own, and the multimedia controls run theirs.
 class Win32Runtime : private forms::Backend {
  public:
   explicit Win32Runtime(const forms::FormDesign& design);
@@ -64,7 +66,9 @@ class Win32Runtime : private forms::Backend {
   // Asks XInput at the pace its pads need now, or stops asking.
   void pacePads();
   void onPadTimer();
-  void drawFrame();
+  void registerWindowClass();
+  void createWindow();
+  void drawFrame(const forms::DrawPlan& plan);
   void finishShowing();
   void paint();
   // Draws at the scale for `dpi` from now on, as far as `workArea` holds the
