@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "forms/geometry.h"
+#include "forms/multimedia_properties.h"
 #include "launcher/o_dark_design.h"
 
 namespace {
@@ -80,6 +82,25 @@ bool xinputLoaded() {
   return GetModuleHandleW(L"xinput1_4.dll") || GetModuleHandleW(L"xinput9_1_0.dll");
 }
 
+// The MCI device's notification window.
+bool musicDeviceMade() {
+  return FindWindowExW(HWND_MESSAGE, nullptr, L"LauncherMciNotify", nullptr) != nullptr;
+}
+
+// Its load handler asks for the theme's device, as the launcher's does.
+class MusicInLoad : public forms::FormEvents {
+ public:
+  explicit MusicInLoad(forms::Runtime& runtime) : runtime_(runtime) {}
+  void load() override {
+    runtime_.setProperty(launcher::control::ThemeMusic, forms::mci::kDeviceType,
+                         std::string("MPEGVideo"));
+  }
+  void click(forms::ControlId) override {}
+
+ private:
+  forms::Runtime& runtime_;
+};
+
 // What the window's thread had done when the window's first WM_PAINT came,
 // seen through hooks on that thread; at that moment a message is posted to
 // the window, to learn when the thread has handled what was queued then.
@@ -87,6 +108,7 @@ struct FirstPaint {
   HWND window = nullptr;
   bool painted = false;
   bool xinputLoadedThen = false;
+  bool musicDeviceThen = false;
   bool probeHandled = false;
 };
 FirstPaint firstPaint;
@@ -98,6 +120,7 @@ LRESULT CALLBACK onSent(int code, WPARAM wParam, LPARAM lParam) {
     firstPaint.painted = true;
     firstPaint.window = sent->hwnd;
     firstPaint.xinputLoadedThen = xinputLoaded();
+    firstPaint.musicDeviceThen = musicDeviceMade();
     PostMessageW(sent->hwnd, kProbe, 0, 0);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -112,9 +135,10 @@ LRESULT CALLBACK onTaken(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 // Painting is what the first frame needs of the start; the controllers are
-// not, nor the music, which the host lets open when start() returns: both
-// wait until the thread has handled what showing the window queued. (First
-// in this program: no earlier window has loaded XInput into it.)
+// not, nor the music's device, nor the music, which the host lets open when
+// start() returns: they wait until the thread has handled what showing the
+// window queued. (First in this program: no earlier window has loaded XInput
+// into it.)
 TEST(Win32Runtime, TheFirstFrameIsOutBeforeTheControllersAndTheMusic) {
   ASSERT_FALSE(xinputLoaded());
   const DWORD thread = GetCurrentThreadId();
@@ -122,13 +146,15 @@ TEST(Win32Runtime, TheFirstFrameIsOutBeforeTheControllersAndTheMusic) {
   HHOOK takenHook = SetWindowsHookExW(WH_GETMESSAGE, onTaken, nullptr, thread);
   ASSERT_TRUE(sentHook && takenHook);
   Win32Runtime runtime(launcher::oDarkDesign());
-  NoHandlers form;
+  MusicInLoad form(runtime.host());
   runtime.start(form, SW_SHOWNORMAL);
   UnhookWindowsHookEx(sentHook);
   UnhookWindowsHookEx(takenHook);
   ASSERT_TRUE(firstPaint.painted);
   EXPECT_EQ(firstPaint.window, runtime.window());
   EXPECT_FALSE(firstPaint.xinputLoadedThen) << "XInput was loaded before the first frame";
+  EXPECT_FALSE(firstPaint.musicDeviceThen) << "the music's device was made before the first frame";
+  EXPECT_TRUE(musicDeviceMade());
   EXPECT_TRUE(firstPaint.probeHandled)
       << "start() returned with what showing the window queued still unhandled";
   // The window has the focus (as Wine gives it): the controllers come next.

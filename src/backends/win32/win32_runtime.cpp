@@ -3,7 +3,9 @@
 #include <windowsx.h>
 
 #include <future>
+#include <utility>
 
+#include "backends/win32/late_music_device.h"
 #include "backends/win32/mci_music_device.h"
 #include "forms/controller_input.h"
 #include "forms/failure.h"
@@ -150,7 +152,6 @@ void Win32Runtime::registerWindowClass() {
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = windowProcedure;
   windowClass.hInstance = module;
-  windowClass.hIcon = LoadIconW(module, MAKEINTRESOURCEW(kIconResource));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.lpszClassName = kWindowClass;
   // Registered once per process (a test may make more than one runtime).
@@ -209,8 +210,9 @@ void Win32Runtime::drawFrame(const forms::DrawPlan& plan) {
 
 // Returns once this thread has handled what showing the window brought and
 // would wait: the frame then is out (Wine puts a window's pixels on the X
-// server only when its thread goes idle). Only then does the host open the
-// music, and the controllers are loaded: the first frame needs neither.
+// server only when its thread goes idle). Only then are the music's device,
+// the window's icons and the controllers made, and then the host opens the
+// music: the first frame needs none of them.
 void Win32Runtime::finishShowing() {
   MSG message;
   while (!failure_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -223,7 +225,26 @@ void Win32Runtime::finishShowing() {
     DispatchMessageW(&message);
   }
   frameShown_ = true;
+  for (LateMusicDevice* device : std::exchange(lateDevices_, {})) device->make();
+  setIcons();
   pacePads();
+}
+
+// For the task bar and the window switcher, not for the first frame.
+void Win32Runtime::setIcons() {
+  struct Size {
+    WPARAM which;
+    int width, height;  // system metrics
+  };
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  for (const Size& size :
+       {Size{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}, Size{ICON_BIG, SM_CXICON, SM_CYICON}}) {
+    // Shared: the system keeps it for the process.
+    const HANDLE icon =
+        LoadImageW(module, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                   GetSystemMetrics(size.width), GetSystemMetrics(size.height), LR_SHARED);
+    if (icon) SendMessageW(window_, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
+  }
 }
 
 void Win32Runtime::runEventLoop() {
@@ -391,9 +412,17 @@ std::int64_t Win32Runtime::startProgram(std::string_view commandLine, int showSt
   return os::startProgram(commandLine, showState, os::launcherDirectory());
 }
 
-// Made on this thread, whose messages carry its "played out" notices.
+// Made on this thread, whose messages carry its "played out" notices; not
+// before the first frame is out (the load handler asks for it).
 std::unique_ptr<forms::MusicDevice> Win32Runtime::makeMusicDevice() {
-  return std::make_unique<MciMusicDevice>();
+  auto device =
+      std::make_unique<LateMusicDevice>([] { return std::make_unique<MciMusicDevice>(); });
+  if (frameShown_) {
+    device->make();
+  } else {
+    lateDevices_.push_back(device.get());
+  }
+  return device;
 }
 
 int Win32Runtime::messageBox(std::string_view prompt, int buttons, std::string_view title) {

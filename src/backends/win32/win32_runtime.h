@@ -5,9 +5,11 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "backends/win32/form_painter.h"
 #include "backends/win32/gdi_handles.h"
+#include "backends/win32/late_music_device.h"
 #include "backends/win32/xinput_pads.h"
 #include "forms/backend.h"
 #include "forms/form_host.h"
@@ -70,6 +72,7 @@ class Win32Runtime : private forms::Backend {
   void createWindow();
   void drawFrame(const forms::DrawPlan& plan);
   void finishShowing();
+  void setIcons();
   void paint();
   // Draws at the scale for `dpi` from now on, as far as `workArea` holds the
   // window; true if the scale changed.
@@ -95,6 +98,9 @@ class Win32Runtime : private forms::Backend {
   std::optional<XInputPads> pads_;
   bool focused_ = false;
   bool frameShown_ = false;
+  // Music devices asked for before the first frame was out, to be made then.
+  // The host's multimedia controls own them, and outlive the start.
+  std::vector<LateMusicDevice*> lateDevices_;
   std::optional<int> padInterval_;  // the pads' timer, when it runs
   std::exception_ptr failure_;      // from a message handler, raised by the loop
   bool reportingFailure_ = false;   // a close meanwhile still ends with status 1
