@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks a built Windows executable: its format (PE32 or PE32+), the GUI
 # subsystem, page-aligned sections, the icon resource, that it needs no DLL
-# beyond Windows' own, that its manifest declares it long-path aware, and that
-# its version resource gives VERSION, the product's name and LICENSE's
-# copyright line.
+# beyond Windows' own (and not ole32 or winmm at start-up), that its manifest
+# declares it long-path aware, and that its version resource gives VERSION,
+# the product's name and LICENSE's copyright line.
 # Usage: scripts/check-windows-exe.sh EXE PE32|PE32+ VERSION
 set -euo pipefail
 exe=$1
@@ -33,6 +33,13 @@ allowed=" kernel32.dll user32.dll gdi32.dll ole32.dll winmm.dll msvcrt.dll advap
 while read -r dll; do
   [[ "$allowed" == *" ${dll,,} "* ]] || fail "imports $dll, which Windows does not ship"
 done < <(awk '/DLL Name:/ {print $3}' <<<"$headers")
+# The music's and the pictures' DLLs are loaded when first needed, after the
+# first frame: an imported one is loaded, and started, before the program.
+for dll in ole32.dll winmm.dll; do
+  if awk '/DLL Name:/ {print tolower($3)}' <<<"$headers" | grep -qx "$dll"; then
+    fail "imports $dll, which the first frame does not need"
+  fi
+done
 
 # Resource types at the top of the resource tree: a group icon (14), the
 # version (16) and the manifest (24).

@@ -1,10 +1,9 @@
 #include "backends/win32/form_painter.h"
 
-#include <objbase.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "backends/win32/late_system_calls.h"
 #include "backends/win32/prestretched_pictures.h"
 #include "backends/win32/system_colours.h"
 #include "backends/win32/wic_picture.h"
@@ -51,9 +50,9 @@ std::wstring installedFace(std::string_view family) {
 // that already has COM keeps it as it is.
 class ComOnThisThread {
  public:
-  ComOnThisThread() : result_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+  ComOnThisThread() : result_(late::coInitializeEx(COINIT_MULTITHREADED)) {}
   ~ComOnThisThread() {
-    if (SUCCEEDED(result_)) CoUninitialize();
+    if (SUCCEEDED(result_)) late::coUninitialize();
   }
   ComOnThisThread(const ComOnThisThread&) = delete;
   ComOnThisThread& operator=(const ComOnThisThread&) = delete;
