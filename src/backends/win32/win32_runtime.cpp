@@ -112,7 +112,6 @@ Win32Runtime::Win32Runtime(const forms::FormDesign& design)
       scale_(scaleFor(design, systemDpi(), primaryWorkArea())),
       width_(forms::toPixels(design.clientWidth, scale_)),
       height_(forms::toPixels(design.clientHeight, scale_)),
-      painter_(std::make_unique<FormPainter>(design, scale_)),
       host_(design, *this) {
   host_.setWindowScale(scale_);
 }
@@ -172,11 +171,13 @@ void Win32Runtime::createWindow() {
 
 // The frame is complete before the window maps, so that the first thing on
 // the screen is the whole window; painting then only copies it. Windows
-// takes longer to make the window than the frame takes to draw: a worker
-// draws it meanwhile, at the system's DPI.
+// takes longer to make the window than the painter takes to prepare and draw
+// the frame: a worker does that meanwhile, at the system's DPI.
 void Win32Runtime::showWindow() {
-  std::future<void> drawn =
-      std::async(std::launch::async, [this, plan = host_.plan()] { drawFrame(plan); });
+  std::future<void> drawn = std::async(std::launch::async, [this, plan = host_.plan()] {
+    painter_ = std::make_unique<FormPainter>(design_, scale_);
+    drawFrame(plan);
+  });
   // Its destructor waits for the worker, should the window not be made.
   createWindow();
   drawn.get();

@@ -82,7 +82,7 @@ class Win32Runtime : private forms::Backend {
   const forms::FormDesign& design_;
   double scale_;
   int width_, height_;
-  // Made first: its workers decode while the window is created.
+  // Made with the first frame; its workers decode and prepare fonts then.
   std::unique_ptr<FormPainter> painter_;
   HWND window_ = nullptr;
   int showCommand_ = SW_SHOWNORMAL;
