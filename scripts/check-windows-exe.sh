@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks a built Windows executable: its format (PE32 or PE32+), the GUI
-# subsystem, the icon resource, that it needs no DLL beyond Windows' own, that
-# its manifest declares it long-path aware, and that its version resource
-# gives VERSION, the product's name and LICENSE's copyright line.
+# subsystem, page-aligned sections, the icon resource, that it needs no DLL
+# beyond Windows' own (and not ole32 or winmm at start-up), that its manifest
+# declares it long-path aware, and that its version resource gives VERSION,
+# the product's name and LICENSE's copyright line.
 # Usage: scripts/check-windows-exe.sh EXE PE32|PE32+ VERSION
 set -euo pipefail
 exe=$1
@@ -24,12 +25,21 @@ esac
 headers=$("$objdump" -p "$exe" 2>/dev/null) || fail "not $format"
 grep -Eq "^Magic[[:space:]]+0*$magic" <<<"$headers" || fail "not $format"
 grep -Eq '^Subsystem[[:space:]].*Windows GUI' <<<"$headers" || fail "not a GUI program"
+# Page-aligned sections, which Wine maps rather than reads at start-up.
+grep -Eq '^FileAlignment[[:space:]]+0*1000$' <<<"$headers" || fail "sections not page-aligned in the file"
 
 # DLLs every Windows since XP ships in its system folder.
 allowed=" kernel32.dll user32.dll gdi32.dll ole32.dll winmm.dll msvcrt.dll advapi32.dll "
 while read -r dll; do
   [[ "$allowed" == *" ${dll,,} "* ]] || fail "imports $dll, which Windows does not ship"
 done < <(awk '/DLL Name:/ {print $3}' <<<"$headers")
+# The music's and the pictures' DLLs are loaded when first needed, after the
+# first frame: an imported one is loaded, and started, before the program.
+for dll in ole32.dll winmm.dll; do
+  if awk '/DLL Name:/ {print tolower($3)}' <<<"$headers" | grep -qx "$dll"; then
+    fail "imports $dll, which the first frame does not need"
+  fi
+done
 
 # Resource types at the top of the resource tree: a group icon (14), the
 # version (16) and the manifest (24).

@@ -251,6 +251,10 @@ start_launcher "$GAME1"
 size=$(window_size "$WIN")
 [ "$size" = 800x598 ] || fail "the window is $size, not 800x598"
 echo "PASS: a window of 800x598"
+# The executable's icon, for the window manager; set once the first frame is out.
+has_icon() { xprop -id "$WIN" _NET_WM_ICON 2>/dev/null | grep -q '^_NET_WM_ICON(CARDINAL)'; }
+wait_until "$(tries 100)" has_icon || fail "the window has no icon"
+echo "PASS: the window has the executable's icon"
 
 if [ -n "$PAREC_PID" ]; then
   # The first edition's theme lasts 3 s: played once, it is one stretch of

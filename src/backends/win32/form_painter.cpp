@@ -1,10 +1,9 @@
 #include "backends/win32/form_painter.h"
 
-#include <objbase.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "backends/win32/late_system_calls.h"
 #include "backends/win32/prestretched_pictures.h"
 #include "backends/win32/system_colours.h"
 #include "backends/win32/wic_picture.h"
@@ -47,6 +46,21 @@ std::wstring installedFace(std::string_view family) {
   return L"";  // GDI's own choice among the roman families
 }
 
+// WIC needs COM on the thread that decodes, for as long as it does. A thread
+// that already has COM keeps it as it is.
+class ComOnThisThread {
+ public:
+  ComOnThisThread() : result_(late::coInitializeEx(COINIT_MULTITHREADED)) {}
+  ~ComOnThisThread() {
+    if (SUCCEEDED(result_)) late::coUninitialize();
+  }
+  ComOnThisThread(const ComOnThisThread&) = delete;
+  ComOnThisThread& operator=(const ComOnThisThread&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
 int systemDpi() {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -69,20 +83,18 @@ FormPainter::FormPainter(const forms::FormDesign& design, double scale)
     const ControlDesign& c = design.controls[id];
     if (c.kind != ControlKind::Picture || c.picture.empty()) continue;
     const PixelRect r = pixelRect(c, scale);
-    if ((pictures_[id] = prestretchedPicture(c.picture, r.w, r.h))) continue;
     pending_[id] = std::async(std::launch::async, [&c, r] {
-      CoInitializeEx(nullptr, COINIT_MULTITHREADED);  // for WIC, on this thread
-      BitmapPtr bitmap = decodePicture(c.picture, r.w, r.h);
-      CoUninitialize();
-      return bitmap;
+      if (BitmapPtr built = prestretchedPicture(c.picture, r.w, r.h)) return built;
+      const ComOnThisThread com;
+      return decodePicture(c.picture, r.w, r.h);
     });
   }
 }
 
 HBITMAP FormPainter::background() {
   if (!background_ && !design_.background.empty()) {
-    // WIC needs COM on this thread; only this picture is decoded here.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // Only this picture is decoded on the painting thread.
+    const ComOnThisThread com;
     if (scale_ == 1.0) {
       background_ = decodePicture(design_.background);
     } else {

@@ -15,13 +15,14 @@
 namespace win32_backend {
 
 // Draws a form's frames with GDI, as the host plans them. Construction starts
-// decoding the picture controls (those not built in at their size) and
-// preparing every label's font on worker threads, so that this overlaps the
-// window's creation and the form's load; the background is decoded only once
-// a plan shows it.
+// preparing the picture controls (copied from those built in at their size,
+// else decoded) and every label's font on worker threads, so that this
+// overlaps the window's creation; the background is decoded only once a plan
+// shows it.
 //
-// Threads: one thread constructs it and paints; each worker owns what it
-// prepares (a picture's bitmap, the fonts) until paint() takes it.
+// Threads: it is made and paints on one thread at a time (the first frame may
+// be drawn on a worker, the later ones on the window's thread); each worker
+// owns what it prepares (a picture's bitmap, the fonts) until paint() takes it.
 class FormPainter : private forms::Canvas {
  public:
   FormPainter(const forms::FormDesign& design, double scale);

@@ -1,9 +1,8 @@
 #include "backends/win32/mci_music_device.h"
 
-#include <objbase.h>
-
 #include <utility>
 
+#include "backends/win32/late_system_calls.h"
 #include "forms/failure.h"
 #include "os/win32/system_error.h"
 #include "os/win32/utf16.h"
@@ -17,14 +16,14 @@ constexpr UINT kPlayBegins = WM_APP + 1;
 
 std::string mciProblem(MCIERROR error) {
   wchar_t text[256] = {};
-  if (!mciGetErrorStringW(error, text, 256)) return "MCI error " + std::to_string(error);
+  if (!late::mciErrorText(error, text, 256)) return "MCI error " + std::to_string(error);
   return os::toUtf8(text);
 }
 
 // The mpegvideo device plays through DirectShow, which needs COM on the
 // thread that opens it.
 void comOnThisThread() {
-  thread_local const HRESULT initialised = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  thread_local const HRESULT initialised = late::coInitializeEx(COINIT_MULTITHREADED);
   (void)initialised;
 }
 
@@ -98,7 +97,7 @@ std::string MciMusicDevice::load(const std::string& file) {
   comOnThisThread();
   const std::wstring command =
       L"open \"" + os::toUtf16(file) + L"\" type mpegvideo alias " + alias_;
-  if (const MCIERROR error = mciSendStringW(command.c_str(), nullptr, 0, nullptr)) {
+  if (const MCIERROR error = late::sendMciCommand(command.c_str(), nullptr)) {
     return "cannot open " + file + ": " + mciProblem(error);
   }
   loaded_ = true;
@@ -111,17 +110,17 @@ std::string MciMusicDevice::play(std::function<void()> finished) {
   forgetPlay();
   // A play still under way on this device ends here, so that its own notice
   // is queued before the marker.
-  mciSendStringW((L"stop " + alias_).c_str(), nullptr, 0, nullptr);
+  late::sendMciCommand((L"stop " + alias_).c_str(), nullptr);
   const unsigned generation = ++lastGeneration_ == 0 ? ++lastGeneration_ : lastGeneration_;
   if (!PostMessageW(notifyWindow_, kPlayBegins, generation, 0)) {
     return "cannot play " + loadedFile_ + ": " + os::systemMessage(GetLastError());
   }
   {
     std::lock_guard lock(mutex_);
-    current_ = Play{generation, mciGetDeviceIDW(alias_.c_str()), std::move(finished)};
+    current_ = Play{generation, late::mciDeviceId(alias_.c_str()), std::move(finished)};
   }
   const std::wstring command = L"play " + alias_ + L" from 0 notify";
-  if (const MCIERROR error = mciSendStringW(command.c_str(), nullptr, 0, notifyWindow_)) {
+  if (const MCIERROR error = late::sendMciCommand(command.c_str(), notifyWindow_)) {
     forgetPlay();
     return "cannot play " + loadedFile_ + ": " + mciProblem(error);
   }
@@ -132,7 +131,7 @@ void MciMusicDevice::unload() {
   forgetPlay();
   if (!loaded_) return;
   // Closing stops playback and frees the device and the file alike.
-  mciSendStringW((L"close " + alias_).c_str(), nullptr, 0, nullptr);
+  late::sendMciCommand((L"close " + alias_).c_str(), nullptr);
   loaded_ = false;
   loadedFile_.clear();
 }

@@ -8,6 +8,7 @@
 
 #include "backends/win32/area_resample.h"
 #include "backends/win32/com_ptr.h"
+#include "backends/win32/late_system_calls.h"
 #include "forms/failure.h"
 
 namespace win32_backend {
@@ -24,8 +25,8 @@ void check(HRESULT result, const char* step) {
 
 BitmapPtr decodePicture(std::span<const unsigned char> encoded, int width, int height) {
   ComPtr<IWICImagingFactory> factory;
-  check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                         IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put())),
+  check(late::coCreateInstance(CLSID_WICImagingFactory, CLSCTX_INPROC_SERVER,
+                               IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put())),
         "factory");
   ComPtr<IWICStream> stream;
   check(factory->CreateStream(stream.put()), "stream");

@@ -2,6 +2,10 @@
 
 #include <windowsx.h>
 
+#include <future>
+#include <utility>
+
+#include "backends/win32/late_music_device.h"
 #include "backends/win32/mci_music_device.h"
 #include "forms/controller_input.h"
 #include "forms/failure.h"
@@ -108,7 +112,6 @@ Win32Runtime::Win32Runtime(const forms::FormDesign& design)
       scale_(scaleFor(design, systemDpi(), primaryWorkArea())),
       width_(forms::toPixels(design.clientWidth, scale_)),
       height_(forms::toPixels(design.clientHeight, scale_)),
-      painter_(std::make_unique<FormPainter>(design, scale_)),
       host_(design, *this) {
   host_.setWindowScale(scale_);
 }
@@ -135,55 +138,114 @@ void Win32Runtime::run(forms::FormEvents& form, int showCommand) {
 
 void Win32Runtime::start(forms::FormEvents& form, int showCommand) {
   showCommand_ = showCommand;
+  registerWindowClass();
+  // The load handler first, then showWindow(): the window is made with the
+  // form's state settled, while a worker draws its first frame.
+  host_.start(form);
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void Win32Runtime::registerWindowClass() {
   const HINSTANCE module = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = windowProcedure;
   windowClass.hInstance = module;
-  windowClass.hIcon = LoadIconW(module, MAKEINTRESOURCEW(kIconResource));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.lpszClassName = kWindowClass;
   // Registered once per process (a test may make more than one runtime).
   if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     throw Failure("cannot register the window class: " + os::systemMessage(GetLastError()));
   }
+}
+
+void Win32Runtime::createWindow() {
   // No frame at all: the window is its client area. The position is the
   // system's default placement.
   const std::wstring title = os::toUtf16(design_.title);
-  window_ =
-      CreateWindowExW(0, kWindowClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                      CW_USEDEFAULT, width_, height_, nullptr, nullptr, module, this);
+  window_ = CreateWindowExW(0, kWindowClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN,
+                            CW_USEDEFAULT, CW_USEDEFAULT, width_, height_, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), this);
   if (!window_) throw Failure("cannot create the window: " + os::systemMessage(GetLastError()));
+}
+
+// The frame is complete before the window maps, so that the first thing on
+// the screen is the whole window; painting then only copies it. Windows
+// takes longer to make the window than the painter takes to prepare and draw
+// the frame: a worker does that meanwhile, at the system's DPI.
+void Win32Runtime::showWindow() {
+  std::future<void> drawn = std::async(std::launch::async, [this, plan = host_.plan()] {
+    painter_ = std::make_unique<FormPainter>(design_, scale_);
+    drawFrame(plan);
+  });
+  // Its destructor waits for the worker, should the window not be made.
+  createWindow();
+  drawn.get();
   // The display the window opened on may have a DPI other than the system's.
   if (rescale(windowDpi(window_),
               workAreaOf(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)))) {
     SetWindowPos(window_, nullptr, 0, 0, width_, height_,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    drawFrame(host_.plan());
   }
-  host_.start(form);
-  if (failure_) std::rethrow_exception(failure_);
-}
-
-// The frame is complete before the window maps, so that the first thing on
-// the screen is the whole window; painting then only copies it.
-void Win32Runtime::showWindow() {
-  drawFrame();
   ShowWindow(window_, showCommand_);
   UpdateWindow(window_);
   GdiFlush();
+  finishShowing();
 }
 
-void Win32Runtime::drawFrame() {
+// Into a bitmap like the screen's: the first one is drawn before the window
+// exists.
+void Win32Runtime::drawFrame(const forms::DrawPlan& plan) {
   if (!frame_) {
-    HDC screen = GetDC(window_);
+    HDC screen = GetDC(nullptr);
     frameDc_.reset(CreateCompatibleDC(screen));
     frame_.reset(CreateCompatibleBitmap(screen, width_, height_));
-    ReleaseDC(window_, screen);
+    ReleaseDC(nullptr, screen);
     if (!frameDc_ || !frame_) throw Failure("cannot draw: out of memory for the frame");
     SelectObject(frameDc_.get(), frame_.get());
   }
-  painter_->paint(frameDc_.get(), host_.plan());
+  painter_->paint(frameDc_.get(), plan);
   dirty_ = false;
+}
+
+// Returns once this thread has handled what showing the window brought and
+// would wait: the frame then is out (Wine puts a window's pixels on the X
+// server only when its thread goes idle). Only then are the music's device,
+// the window's icons and the controllers made, and then the host opens the
+// music: the first frame needs none of them.
+void Win32Runtime::finishShowing() {
+  MSG message;
+  while (!failure_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // The event loop's to take.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  frameShown_ = true;
+  for (LateMusicDevice* device : std::exchange(lateDevices_, {})) device->make();
+  setIcons();
+  pacePads();
+}
+
+// For the task bar and the window switcher, not for the first frame.
+void Win32Runtime::setIcons() {
+  struct Size {
+    WPARAM which;
+    int width, height;  // system metrics
+  };
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  for (const Size& size :
+       {Size{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}, Size{ICON_BIG, SM_CXICON, SM_CYICON}}) {
+    // Shared: the system keeps it for the process.
+    const HANDLE icon =
+        LoadImageW(module, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                   GetSystemMetrics(size.width), GetSystemMetrics(size.height), LR_SHARED);
+    if (icon) SendMessageW(window_, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
+  }
 }
 
 void Win32Runtime::runEventLoop() {
@@ -267,7 +329,7 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Win32Runtime::pacePads() {
-  if (focused_ && !pads_) pads_.emplace();
+  if (focused_ && frameShown_ && !pads_) pads_.emplace();
   const std::optional<int> interval =
       pads_ && pads_->available()
           ? forms::controllerPollInterval({.focused = focused_, .connected = pads_->anyConnected()})
@@ -327,7 +389,7 @@ void Win32Runtime::onDpiChanged(unsigned dpi, const RECT& suggested) {
 void Win32Runtime::paint() {
   PAINTSTRUCT ps;
   HDC target = BeginPaint(window_, &ps);
-  if (dirty_ || !frame_) drawFrame();
+  if (dirty_ || !frame_) drawFrame(host_.plan());
   BitBlt(target, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
          ps.rcPaint.bottom - ps.rcPaint.top, frameDc_.get(), ps.rcPaint.left, ps.rcPaint.top,
          SRCCOPY);
@@ -351,9 +413,17 @@ std::int64_t Win32Runtime::startProgram(std::string_view commandLine, int showSt
   return os::startProgram(commandLine, showState, os::launcherDirectory());
 }
 
-// Made on this thread, whose messages carry its "played out" notices.
+// Made on this thread, whose messages carry its "played out" notices; not
+// before the first frame is out (the load handler asks for it).
 std::unique_ptr<forms::MusicDevice> Win32Runtime::makeMusicDevice() {
-  return std::make_unique<MciMusicDevice>();
+  auto device =
+      std::make_unique<LateMusicDevice>([] { return std::make_unique<MciMusicDevice>(); });
+  if (frameShown_) {
+    device->make();
+  } else {
+    lateDevices_.push_back(device.get());
+  }
+  return device;
 }
 
 int Win32Runtime::messageBox(std::string_view prompt, int buttons, std::string_view title) {

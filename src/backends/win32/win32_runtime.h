@@ -5,9 +5,11 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "backends/win32/form_painter.h"
 #include "backends/win32/gdi_handles.h"
+#include "backends/win32/late_music_device.h"
 #include "backends/win32/xinput_pads.h"
 #include "forms/backend.h"
 #include "forms/form_host.h"
@@ -27,8 +29,10 @@ void reportFailure(const std::exception& failure, HWND owner = nullptr);
 // whose form the host runs.
 //
 // Threads: the window, its messages and the host belong to the thread that
-// constructs it; the painter decodes pictures and prepares fonts on workers
-// of its own, and the multimedia controls run theirs.
+// constructs it. While that thread makes the window, a worker draws the first
+// frame: the painter and the frame are the worker's until showWindow() has
+// waited for it, then that thread's. The painter decodes pictures and
+// prepares fonts on workers of its own, and the multimedia controls run theirs.
 class Win32Runtime : private forms::Backend {
  public:
   explicit Win32Runtime(const forms::FormDesign& design);
@@ -64,7 +68,11 @@ class Win32Runtime : private forms::Backend {
   // Asks XInput at the pace its pads need now, or stops asking.
   void pacePads();
   void onPadTimer();
-  void drawFrame();
+  void registerWindowClass();
+  void createWindow();
+  void drawFrame(const forms::DrawPlan& plan);
+  void finishShowing();
+  void setIcons();
   void paint();
   // Draws at the scale for `dpi` from now on, as far as `workArea` holds the
   // window; true if the scale changed.
@@ -74,7 +82,7 @@ class Win32Runtime : private forms::Backend {
   const forms::FormDesign& design_;
   double scale_;
   int width_, height_;
-  // Made first: its workers decode while the window is created.
+  // Made with the first frame; its workers decode and prepare fonts then.
   std::unique_ptr<FormPainter> painter_;
   HWND window_ = nullptr;
   int showCommand_ = SW_SHOWNORMAL;
@@ -85,10 +93,14 @@ class Win32Runtime : private forms::Backend {
   bool dirty_ = true;
   // While the window lets the mouse go itself: that is no lost press.
   bool releasingCapture_ = false;
-  // Game controllers: loaded when the window first has focus, asked only
-  // while it has.
+  // Game controllers: loaded when the window has focus once its first frame
+  // is out, asked only while it has focus.
   std::optional<XInputPads> pads_;
   bool focused_ = false;
+  bool frameShown_ = false;
+  // Music devices asked for before the first frame was out, to be made then.
+  // The host's multimedia controls own them, and outlive the start.
+  std::vector<LateMusicDevice*> lateDevices_;
   std::optional<int> padInterval_;  // the pads' timer, when it runs
   std::exception_ptr failure_;      // from a message handler, raised by the loop
   bool reportingFailure_ = false;   // a close meanwhile still ends with status 1
