@@ -15,7 +15,7 @@ source "$(dirname "$0")/launcher.sh"
 # Where the dynamic linker finds soname $1.
 library_file() {
   local file
-  file=$(/sbin/ldconfig -p | awk -v name="$1" '$1 == name && /x86-64/ {print $NF; exit}')
+  file=$(/sbin/ldconfig -p | awk -v name="$1" '$1 == name && /x86-64/ && !found {print $NF; found = 1}')
   [ -n "$file" ] || fail "this system has no $1 to hide"
   realpath "$file"
 }

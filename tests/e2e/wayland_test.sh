@@ -288,7 +288,7 @@ echo "PASS: beside Xwayland the window is a Wayland toplevel, and its commands w
 # hidden (/dev/null in its place).
 start_without() {
   local file
-  file=$(/sbin/ldconfig -p | awk -v name="$3" '$1 == name && /x86-64/ { print $NF; exit }')
+  file=$(/sbin/ldconfig -p | awk -v name="$3" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
   [ -n "$file" ] || fail "no $3 on this machine to hide"
   # Mapped to root in a namespace of its own, the launcher could not reach
   # the socket of sway's user: a root test stays root.
