@@ -48,11 +48,10 @@ void OffscreenRuntime::resize(int w, int h) {
 
 // The pictures and fonts are prepared for the scale the plan asks for.
 void OffscreenRuntime::drawFrame() {
-  const double scale = scale_;
-  const int w = int(std::lround(windowW_ * scale)), h = int(std::lround(windowH_ * scale));
+  const int w = int(std::lround(windowW_ * scale_)), h = int(std::lround(windowH_ * scale_));
   host_.setWindowSize(windowW_, windowH_);
   if (frame_.w() != w || frame_.h() != h) frame_ = raster::PixelBuffer(w, h);
-  const forms::DrawPlan plan = host_.plan(scale);
+  const forms::DrawPlan plan = host_.plan(scale_);
   if (plan.scale != renderer_->scale()) {
     renderer_ = std::make_unique<raster::FormRenderer>(design_, plan.scale);
   }

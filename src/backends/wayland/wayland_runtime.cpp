@@ -171,8 +171,6 @@ void WaylandRuntime::handle(const InputEvent& input) {
         }
       }
       break;
-    case Kind::Focus:
-      break;  // the seat keeps it, for the controllers
   }
 }
 

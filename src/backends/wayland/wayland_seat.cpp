@@ -72,7 +72,6 @@ const wl_keyboard_listener WaylandSeat::kKeyboardListener{
       WaylandSeat* seat = seatOf(data);
       if (surface != seat->surface_) return;
       seat->focused_ = true;
-      seat->events_.push_back({.kind = InputEvent::Kind::Focus, .focused = true});
     },
     // leave
     [](void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
@@ -80,7 +79,6 @@ const wl_keyboard_listener WaylandSeat::kKeyboardListener{
       if (surface != seat->surface_) return;
       seat->focused_ = false;
       seat->repeat_.stop();
-      seat->events_.push_back({.kind = InputEvent::Kind::Focus, .focused = false});
     },
     // key
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
@@ -133,7 +131,6 @@ void WaylandSeat::capabilities(std::uint32_t caps) {
     releasable ? wl_keyboard_release(keyboard_) : wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
     repeat_.stop();
-    if (focused_) events_.push_back({.kind = InputEvent::Kind::Focus, .focused = false});
     focused_ = false;
   }
 }

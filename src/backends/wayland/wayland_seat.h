@@ -22,13 +22,12 @@ class WaylandDisplay;
 
 // What the player does to the window, as the seat tells it.
 struct InputEvent {
-  enum class Kind { Press, Release, Key, Focus };
+  enum class Kind { Press, Release, Key };
   Kind kind;
   int x = 0, y = 0;          // Press, Release: in the window's units
   std::uint32_t symbol = 0;  // Key: XKB's keysym
   bool shift = false;        // Key
-  bool repeated = false;     // Key: the compositor's repeat of a key held
-  bool focused = false;      // Focus: the window has the keyboard
+  bool repeated = false;     // Key: a held key's repeat
 };
 
 // The seat's pointer and keyboard over one surface: the left button, the

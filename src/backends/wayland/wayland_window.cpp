@@ -3,8 +3,8 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "backends/wayland/wayland_display.h"
 #include "fractional-scale-v1-client-protocol.h"
