@@ -9,6 +9,10 @@
 
 namespace forms {
 
+// Which surface a point is on: the launcher's window (in its own units), or
+// a box in a window of its own (in that window's pixels).
+enum class Surface { Window, Box };
+
 // What a back end does for the form host: decode, rasterise, blit and talk to
 // the operating system. The form's behaviour is the host's. Called on the
 // user-interface thread only.
@@ -30,9 +34,13 @@ class Backend {
   virtual void showWindow() = 0;
   // The form's state changed: the window is to be drawn again.
   virtual void redraw() = 0;
-  // A modal box over the window with the form's own button style; returns
-  // the button chosen.
+  // A modal box over the window with the form's own button style, shown
+  // until the host says it is answered (FormHost::boxAnswered()); returns the
+  // button chosen.
   virtual int messageBox(std::string_view prompt, int buttons, std::string_view title) = 0;
+  // Whether a point on `surface` is on the box's OK. Never, where the
+  // system's own box takes its clicks.
+  virtual bool boxButtonAt(Surface /*surface*/, int /*x*/, int /*y*/) const { return false; }
   // Ends the process at once with `status`: nothing runs after it (no
   // destructor, no library's detach, no join); the system releases the
   // window and every device. Called by the host's one ending only, on

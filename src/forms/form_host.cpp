@@ -47,20 +47,58 @@ std::optional<ControlId> FormHost::labelAt(int x, int y) const {
   return target;
 }
 
-void FormHost::press(int x, int y) {
-  if (boxUp_ || unloaded_ || ended_) return;
-  pressed_ = labelAt(x, y);
+InputModel::Target FormHost::targetAt(int x, int y, Surface on) const {
+  if (input_.boxUp()) return {.ok = backend_.boxButtonAt(on, x, y)};
+  if (on != Surface::Window) return {};
+  return {.command = labelAt(x, y)};
 }
 
-void FormHost::release(int x, int y) {
-  const auto pressed = std::exchange(pressed_, std::nullopt);
-  if (!pressed || boxUp_ || unloaded_ || ended_ || !form_) return;
-  if (labelAt(x, y) == pressed) form_->click(*pressed);
+void FormHost::press(int x, int y, Surface on) {
+  act(input_.press(targetAt(x, y, on)));
+}
+
+void FormHost::release(int x, int y, Surface on) {
+  act(input_.release(targetAt(x, y, on)));
+}
+
+void FormHost::touchDown(std::int32_t id, int x, int y) {
+  act(input_.touchDown(id, targetAt(x, y, Surface::Window)));
+}
+
+void FormHost::touchMotion(std::int32_t id, int x, int y) {
+  input_.touchMotion(id, targetAt(x, y, Surface::Window));
+}
+
+void FormHost::touchUp(std::int32_t id) {
+  act(input_.touchUp(id));
+}
+
+void FormHost::keyDown(InputModel::KeyCode code, std::optional<NavigationKey> key, bool shift,
+                       bool repeat) {
+  act(input_.keyDown(code, key, shift, repeat));
 }
 
 void FormHost::navigate(Navigation input) {
+  act(input_.pad(input));
+}
+
+void FormHost::closeBox() {
+  if (input_.boxUp()) act({.answersBox = true});
+}
+
+void FormHost::act(const InputModel::Outcome& outcome) {
+  if (ended_) return;
+  if (outcome.answersBox) boxAnswered_ = true;
+  if (outcome.answersBox || outcome.okLookChanged) backend_.redraw();
+  // A box may be up before the form is (a failure told as the program starts).
+  if (unloaded_ || !form_) return;
+  if (outcome.step) step(*outcome.step);
+  if (outcome.click) form_->click(*outcome.click);
+}
+
+void FormHost::step(Navigation input) {
   const auto& order = design_.keyboard.order;
-  if (order.empty() || boxUp_ || unloaded_ || ended_ || !form_) return;
+  if (order.empty()) return;
   std::optional<ControlId> command;
   switch (input) {
     case Navigation::Next:
@@ -84,7 +122,7 @@ void FormHost::navigate(Navigation input) {
     backend_.redraw();
   }
   // A press of the mouse that is still held is no half of a click after it.
-  pressed_.reset();
+  input_.cancelPress();
   if (command) form_->click(*command);
 }
 
@@ -119,15 +157,11 @@ std::int64_t FormHost::startProgram(std::string_view commandLine, int showState)
 }
 
 int FormHost::messageBox(std::string_view prompt, int buttons, std::string_view title) {
-  // A press before the box or during it is no half of a click after it.
-  pressed_.reset();
-  boxUp_ = true;
+  input_.boxShown();
+  boxAnswered_ = false;
   struct BoxDown {
     FormHost& host;
-    ~BoxDown() {
-      host.boxUp_ = false;
-      host.pressed_.reset();
-    }
+    ~BoxDown() { host.input_.boxClosed(); }
   } boxDown{*this};
   return backend_.messageBox(prompt, buttons, title);
 }
@@ -136,7 +170,6 @@ int FormHost::messageBox(std::string_view prompt, int buttons, std::string_view 
 // ends next.
 void FormHost::unloadWindow() {
   unloaded_ = true;
-  pressed_.reset();
 }
 
 void FormHost::end() {

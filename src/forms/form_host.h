@@ -5,12 +5,14 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <span>
 #include <thread>
 
 #include "forms/backend.h"
 #include "forms/draw_plan.h"
 #include "forms/form_design.h"
 #include "forms/form_state.h"
+#include "forms/input_model.h"
 #include "forms/multimedia_controls.h"
 #include "forms/navigation.h"
 #include "forms/runtime.h"
@@ -23,9 +25,9 @@ namespace forms {
 //
 // Start: the load handler runs, then the back end shows the window with its
 // first complete frame, and only then may the multimedia controls take their
-// libraries, audio devices and files. A click is a press and a release of the
-// left button on the same label, and nothing counts while a message box is up
-// or once the window is unloaded.
+// libraries, audio devices and files. What input means is InputModel's; none
+// counts once the window is unloaded. A message box is the back end's to
+// show, and its loop runs until boxAnswered().
 //
 // Ending: every way the program ends (Play Game, Exit, the window's close, a
 // termination signal, a failure) goes through endProgram(): the music gets
@@ -57,15 +59,36 @@ class FormHost : public Runtime {
   // that. Never returns.
   [[noreturn]] void endProgram(int status);
 
-  // The left mouse button, at a point of the window in its own units.
-  void press(int x, int y);
-  void release(int x, int y);
+  // The player's input, as the window system reports it: what it means is
+  // InputModel's to decide (see there), what it asks for is done here.
+  // The left mouse button, or a finger the system turned into it.
+  void press(int x, int y, Surface on = Surface::Window);
+  void release(int x, int y, Surface on = Surface::Window);
   // The window lost the mouse between press and release.
-  void cancelPress() { pressed_.reset(); }
-  // A key or a controller's button: moves the focus over the design's
-  // commands (wrapping; it starts on the first) or runs one as a click
-  // would. The first one also shows the focus.
+  void cancelPress() { input_.cancelPress(); }
+  // A touch screen's fingers, on the window.
+  void touchDown(std::int32_t id, int x, int y);
+  void touchMotion(std::int32_t id, int x, int y);
+  void touchUp(std::int32_t id);
+  void touchCancel() { input_.touchCancel(); }
+  // A key: see InputModel::keyDown.
+  void keyDown(InputModel::KeyCode code, std::optional<NavigationKey> key, bool shift,
+               bool repeat = false);
+  void keyUp(InputModel::KeyCode code) { input_.keyUp(code); }
+  // The launcher (its window or its box) gained the keyboard with `down`
+  // held, or lost it.
+  void focusGained(std::span<const InputModel::KeyCode> down) { input_.focusGained(down); }
+  void focusLost() { input_.focusLost(); }
+  // A game controller's button: moves the focus over the design's commands
+  // (wrapping; it starts on the first) or runs one as a click would; over a
+  // box, A and B answer it. The first one also shows the focus.
   void navigate(Navigation input);
+  // The box's own close (a window manager's): it is answered.
+  void closeBox();
+  // A box is up; it has been answered (its loop ends); its OK is held in.
+  bool boxUp() const { return input_.boxUp(); }
+  bool boxAnswered() const { return boxAnswered_; }
+  bool boxOkPressed() const { return input_.okPressed(); }
   // Design pixels to the window's units, for the window's own size.
   void setWindowScale(double scale) { windowScale_ = scale; }
   double windowScale() const { return windowScale_; }
@@ -101,6 +124,9 @@ class FormHost : public Runtime {
 
  private:
   std::optional<ControlId> labelAt(int x, int y) const;
+  InputModel::Target targetAt(int x, int y, Surface on) const;
+  void act(const InputModel::Outcome& outcome);
+  void step(Navigation input);
 
   const FormDesign& design_;
   Backend& backend_;
@@ -110,9 +136,9 @@ class FormHost : public Runtime {
   FormEvents* form_ = nullptr;
   double windowScale_ = 1.0;
   int windowW_ = 0, windowH_ = 0;
-  std::optional<ControlId> pressed_;
+  InputModel input_;
   std::size_t focus_ = 0;  // in design_.keyboard.order
-  bool boxUp_ = false;
+  bool boxAnswered_ = false;
   bool unloaded_ = false;
   std::atomic<bool> ended_ = false;
   std::atomic<std::thread::id> endingThread_{};

@@ -43,6 +43,14 @@ inline double scaleToFit(double scale, const FormDesign& design, int areaW, int 
   return scale;
 }
 
+// The window's scale on a display of `dpi` dots per inch whose usable area
+// (less its panels) is areaW × areaH pixels; an area of no size is not known.
+inline double scaleForDisplay(const FormDesign& design, double dpi, int areaW, int areaH) {
+  const double scale = scaleForDpi(dpi);
+  if (scale <= 1.0 || areaW <= 0 || areaH <= 0) return scale;
+  return scaleToFit(scale, design, areaW, areaH);
+}
+
 // Where a form's client area shows in its window: `scale` times its design
 // size, its top-left at x, y of the window.
 struct Placement {

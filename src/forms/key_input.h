@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "forms/navigation.h"
@@ -30,6 +31,29 @@ constexpr std::optional<Navigation> navigationForKey(NavigationKey key, bool shi
       return Navigation::Cancel;
   }
   return std::nullopt;
+}
+
+// X's keysyms, which XKB's are: both Linux shells name keys by them.
+constexpr std::optional<NavigationKey> navigationKeyOfKeysym(std::uint32_t keysym) {
+  switch (keysym) {
+    case 0xff54:  // Down
+      return NavigationKey::Down;
+    case 0xff52:  // Up
+      return NavigationKey::Up;
+    // Shift+Tab is Tab with Shift held, whatever the layout names it.
+    case 0xff09:  // Tab
+    case 0xfe20:  // ISO_Left_Tab
+      return NavigationKey::Tab;
+    case 0xff0d:  // Return
+    case 0xff8d:  // KP_Enter
+      return NavigationKey::Return;
+    case 0x0020:  // space
+      return NavigationKey::Space;
+    case 0xff1b:  // Escape
+      return NavigationKey::Escape;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace forms

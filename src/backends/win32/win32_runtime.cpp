@@ -89,10 +89,7 @@ RECT workAreaOf(HMONITOR monitor) {
 
 // From a display's dots per inch, as far as its work area holds the window.
 double scaleFor(const forms::FormDesign& design, unsigned dpi, const RECT& work) {
-  const double scale = forms::scaleForDpi(dpi);
-  const int w = work.right - work.left, h = work.bottom - work.top;
-  if (scale <= 1.0 || w <= 0 || h <= 0) return scale;
-  return forms::scaleToFit(scale, design, w, h);
+  return forms::scaleForDisplay(design, dpi, work.right - work.left, work.bottom - work.top);
 }
 
 }  // namespace

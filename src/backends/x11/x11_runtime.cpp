@@ -103,11 +103,10 @@ void X11Runtime::handlePendingEvents() {
 // Sized by the desktop's scale and only as large as the screen (less its
 // panels) holds, centred on the primary monitor.
 void X11Runtime::create() {
-  double scale = forms::scaleForDpi(display_.xftDpi().value_or(forms::kDesignDpi));
-  if (scale > 1.0) {
-    const Area usable = display_.usableArea();
-    scale = forms::scaleToFit(scale, design_, usable.w, usable.h);
-  }
+  const double dpi = display_.xftDpi().value_or(forms::kDesignDpi);
+  // The work area is asked for (a round trip) only where the window grows.
+  const Area usable = forms::scaleForDpi(dpi) > 1.0 ? display_.usableArea() : Area{};
+  const double scale = forms::scaleForDisplay(design_, dpi, usable.w, usable.h);
   host_.setWindowScale(scale);
   w_ = forms::toPixels(design_.clientWidth, scale);
   h_ = forms::toPixels(design_.clientHeight, scale);
