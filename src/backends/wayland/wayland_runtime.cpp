@@ -19,11 +19,6 @@
 namespace wayland_shell {
 namespace {
 
-// How long the window's first frame is waited for once handed over: a
-// compositor that does not show it (another workspace, say) must not keep
-// the theme silent.
-constexpr std::chrono::milliseconds kFirstFrameWait{100};
-
 [[noreturn]] void displayLost() {
   throw forms::Failure("the Wayland display was lost");
 }
@@ -33,10 +28,7 @@ constexpr std::chrono::milliseconds kFirstFrameWait{100};
 WaylandRuntime::WaylandRuntime(const forms::FormDesign& design,
                                std::unique_ptr<WaylandDisplay> display,
                                std::unique_ptr<raster::FormRenderer> renderer)
-    : design_(design),
-      display_(std::move(display)),
-      renderer_(std::move(renderer)),
-      host_(design, *this) {}
+    : LinuxShell(design, std::move(renderer)), display_(std::move(display)), host_(design, *this) {}
 
 WaylandRuntime::~WaylandRuntime() = default;
 
@@ -77,8 +69,7 @@ void WaylandRuntime::showWindow() {
     // Input waits in the seat's queue for the event loop.
     if (window_->configurePending() || !window_->holdsCurrentFrame()) present();
   }
-  // Where SDL cannot be had, the window works all the same: silent, no pads.
-  controllersStarted_ = controllers_.startOrGoWithout([this] { wake_.wake(); });
+  startControllers();
 }
 
 void WaylandRuntime::dispatch(int timeout) {
@@ -91,33 +82,24 @@ void WaylandRuntime::dispatch(int timeout) {
     wl_display_cancel_read(d);
     displayLost();
   }
-  pollfd watched[] = {{display_->descriptor(), POLLIN, 0}, {wake_.descriptor(), POLLIN, 0}};
+  pollfd watched[] = {{display_->descriptor(), POLLIN, 0}, {wakeUp().descriptor(), POLLIN, 0}};
   const int ready = ::poll(watched, 2, timeout);
   if (ready > 0 && watched[0].revents) {
     if (wl_display_read_events(d) < 0) displayLost();
   } else {
     wl_display_cancel_read(d);
   }
-  if (ready > 0 && watched[1].revents) wake_.clear();
+  if (ready > 0 && watched[1].revents) clearWakeUp();
   if (wl_display_dispatch_pending(d) < 0) displayLost();
 }
 
 void WaylandRuntime::runEvents(const std::function<bool()>& done) {
   while (!host_.ended() && !done()) {
-    std::optional<int> timeout = seat_->untilRepeat();
-    if (controllersStarted_) {
-      const std::optional<int> untilPoll = controllers_.untilPoll(seat_->focused());
-      if (untilPoll == 0) {
-        controllers_.poll();
-        onControllers();
-        continue;
-      }
-      if (untilPoll && (!timeout || *untilPoll < *timeout)) timeout = untilPoll;
-    }
+    const std::optional<int> timeout = turnWait(seat_->focused(), seat_->untilRepeat());
     dispatch(timeout.value_or(-1));
     seat_->repeatDue();
     handleNews();
-    onControllers();
+    handleControllers();
   }
 }
 
@@ -125,8 +107,7 @@ void WaylandRuntime::handlePendingEvents() {
   dispatch(0);
   seat_->repeatDue();
   handleNews();
-  if (controllersStarted_ && controllers_.untilPoll(seat_->focused())) controllers_.poll();
-  onControllers();
+  readControllersNow(seat_->focused());
 }
 
 void WaylandRuntime::handleNews() {
@@ -174,25 +155,6 @@ void WaylandRuntime::handle(const InputEvent& input) {
   }
 }
 
-// The controllers' news, as SDL's events: their input, a pad plugged in.
-void WaylandRuntime::onControllers() {
-  if (!controllersStarted_) return;
-  SDL_Event event;
-  while (!host_.ended() && SDL_PollEvent(&event)) {
-    const auto input = controllers_.navigation(event);
-    if (!input) continue;
-    if (panel_) {
-      // A controller's A answers the box as Return does, its B as Escape.
-      if (*input == forms::Navigation::Activate) panel_->key(boxes::MessagePanel::Key::Return);
-      if (*input == forms::Navigation::Cancel) panel_->key(boxes::MessagePanel::Key::Escape);
-      if (panel_->changed()) dirty_ = true;
-    } else {
-      host_.navigate(*input);
-    }
-  }
-  if (dirty_ && !host_.ended()) present();
-}
-
 void WaylandRuntime::present() {
   if (dirty_ || !window_->holdsCurrentFrame()) drawFrame();
   window_->commit();
@@ -204,11 +166,8 @@ void WaylandRuntime::drawFrame() {
   host_.setWindowSize(window_->width(), window_->height());
   const double perUnit = window_->scale();
   const forms::DrawPlan plan = host_.plan(perUnit);
-  if (plan.scale != renderer_->scale()) {
-    renderer_ = std::make_unique<raster::FormRenderer>(design_, plan.scale);
-  }
   const raster::PixelView target = window_->drawable();
-  renderer_->draw(target, plan);
+  render(target, plan);
   if (panel_) panel_->draw(target, host_.windowScale() * perUnit);
   dirty_ = false;
 }
@@ -219,8 +178,7 @@ int WaylandRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::st
   try {
     panel_.emplace(std::string(title), std::string(prompt), host_.windowScale() * window_->scale());
   } catch (const forms::Failure&) {
-    // Where no box can be shown the message still reaches someone.
-    std::cerr << title << ": " << prompt << '\n';
+    tellUndrawableBox(title, prompt);
     return 1;
   }
   struct Closed {
@@ -232,12 +190,12 @@ int WaylandRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::st
   } closed{*this};
   dirty_ = true;
   present();
-  runEvents([this] { return panel_->closed(); });
+  runEvents([this] { return panel_->closed() || host_.boxAnswered(); });
   return 1;  // OK, the only button
 }
 
 void WaylandRuntime::reportFailure(const std::exception& failure) {
-  std::cerr << "launcher: " << failure.what() << '\n';
+  tellFailure(failure);
   // Started from a menu or a file manager, a player sees no standard error;
   // a box of the launcher's would need the very fonts that are missing.
   if (const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure)) {

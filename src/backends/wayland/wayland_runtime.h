@@ -6,15 +6,13 @@
 #include <optional>
 #include <string_view>
 
-#include "backends/controllers/game_controllers.h"
-#include "backends/posix_services.h"
+#include "backends/linux_shell.h"
 #include "backends/wayland/wayland_display.h"
 #include "backends/wayland/wayland_seat.h"
 #include "backends/wayland/wayland_window.h"
 #include "boxes/message_panel.h"
 #include "forms/form_design.h"
 #include "forms/form_host.h"
-#include "os/posix/wake_up.h"
 #include "raster/form_renderer.h"
 
 namespace wayland_shell {
@@ -22,21 +20,20 @@ namespace wayland_shell {
 // The forms runtime on Wayland: one borderless toplevel on one connection to
 // the compositor from its making to the end, its events and its box's (drawn
 // inside the window: nothing ties another window to it) in one loop, which
-// polls the connection beside a wake-up descriptor for the launcher's own
-// threads (the controllers' watches), a held key's repeat and the
-// controllers' polling pace. The frames are drawn in software into shared
+// polls the connection beside LinuxShell's wake-up descriptor, a held key's
+// repeat and the controllers' pace. The frames are drawn in software into shared
 // memory; SDL is loaded only for sound and controllers, never for video.
 //
 // Threads: the user-interface thread owns the connection, the window, the
 // box and the controllers; pictures and fonts are prepared on the
 // renderer's workers; the controllers' watches only wake the loop.
-class WaylandRuntime : private backends::PosixServices {
+class WaylandRuntime : private backends::LinuxShell {
  public:
   WaylandRuntime(const forms::FormDesign& design, std::unique_ptr<WaylandDisplay> display,
                  std::unique_ptr<raster::FormRenderer> renderer);
   ~WaylandRuntime() override;
 
-  forms::FormHost& host() { return host_; }
+  forms::FormHost& host() override { return host_; }
   // Makes the window, has the host run the form's load handler and show the
   // window, then runs its events. Every way out is the host's ending.
   [[noreturn]] void run(forms::FormEvents& form);
@@ -53,7 +50,6 @@ class WaylandRuntime : private backends::PosixServices {
 
  private:
   void showWindow() override;
-  void redraw() override { dirty_ = true; }
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
 
   // Runs the connection's events until `done` (or the program's ending).
@@ -64,20 +60,13 @@ class WaylandRuntime : private backends::PosixServices {
   // Acts on what the dispatched events told: the window's news and input.
   void handleNews();
   void handle(const InputEvent& input);
-  void onControllers();
-  void present();
+  void present() override;
   void drawFrame();
 
-  const forms::FormDesign& design_;
   std::unique_ptr<WaylandDisplay> display_;
-  std::unique_ptr<raster::FormRenderer> renderer_;
-  os::WakeUp wake_;
   std::unique_ptr<WaylandWindow> window_;
   std::unique_ptr<WaylandSeat> seat_;
   std::optional<boxes::MessagePanel> panel_;
-  controllers::GameControllers controllers_;
-  bool controllersStarted_ = false;
-  bool dirty_ = true;
   // After the window: the music stops before the display goes.
   forms::FormHost host_;
 };

@@ -20,11 +20,6 @@
 namespace x11_shell {
 namespace {
 
-// How long the window's first frame is waited for: a window the display does
-// not ask to draw (one covered, or a window manager slow to map it) must not
-// keep the theme silent.
-constexpr std::chrono::milliseconds kFirstFrameWait{100};
-
 constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | FocusChangeMask |
                                ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
 
@@ -61,10 +56,7 @@ Bool windowManagerEvent(Display*, XEvent* event, XPointer arg) {
 
 X11Runtime::X11Runtime(const forms::FormDesign& design, X11Display display,
                        std::unique_ptr<raster::FormRenderer> renderer)
-    : design_(design),
-      display_(std::move(display)),
-      renderer_(std::move(renderer)),
-      host_(design, *this) {
+    : LinuxShell(design, std::move(renderer)), display_(std::move(display)), host_(design, *this) {
   hostOfLostDisplay = &host_;
   XSetIOErrorHandler(onDisplayLost);
   // Keys held down repeat as presses alone, so a repeat is told from a press.
@@ -96,8 +88,7 @@ void X11Runtime::handlePendingEvents() {
     XNextEvent(d, &event);
     handle(event);
   }
-  if (controllersStarted_ && controllers_.untilPoll(focused())) controllers_.poll();
-  if (controllersStarted_) onControllers();
+  readControllersNow(focused());
 }
 
 // Sized by the desktop's scale and only as large as the screen (less its
@@ -130,8 +121,7 @@ void X11Runtime::showWindow() {
   XMapWindow(display_.get(), window_);
   XFlush(display_.get());
   awaitFirstExpose(kFirstFrameWait);
-  // Where SDL cannot be had, the window works all the same: silent, no pads.
-  controllersStarted_ = controllers_.startOrGoWithout([this] { wake_.wake(); });
+  startControllers();
 }
 
 void X11Runtime::awaitFirstExpose(std::chrono::milliseconds wait) {
@@ -174,40 +164,18 @@ void X11Runtime::runEvents(const std::function<bool()>& done) {
       handle(event);
       continue;
     }
-    std::optional<int> untilPoll;
-    if (controllersStarted_) untilPoll = controllers_.untilPoll(focused());
-    if (untilPoll == 0) {
-      controllers_.poll();
-      onControllers();
-      continue;
-    }
-    pollfd watched[] = {{display_.descriptor(), POLLIN, 0}, {wake_.descriptor(), POLLIN, 0}};
-    const int ready = ::poll(watched, 2, untilPoll.value_or(-1));
+    const std::optional<int> wait = turnWait(focused());
+    if (XPending(d)) continue;  // read meanwhile
+    pollfd watched[] = {{display_.descriptor(), POLLIN, 0}, {wakeUp().descriptor(), POLLIN, 0}};
+    const int ready = ::poll(watched, 2, wait.value_or(-1));
     if (ready > 0 && watched[1].revents) {
-      wake_.clear();
-      onControllers();
+      clearWakeUp();
+      handleControllers();
     }
     // A connection closed by the server shows in the next read, which calls
     // the lost display's handler.
     if (ready > 0 && watched[0].revents) XEventsQueued(d, QueuedAfterReading);
   }
-}
-
-// The controllers' news, as SDL's events: their input, a pad plugged in.
-void X11Runtime::onControllers() {
-  SDL_Event event;
-  while (!host_.ended() && SDL_PollEvent(&event)) {
-    const auto input = controllers_.navigation(event);
-    if (!input) continue;
-    if (box_) {
-      // A controller's A answers a box as Return does, its B as Escape.
-      if (*input == forms::Navigation::Activate || *input == forms::Navigation::Cancel)
-        box_->answer();
-    } else {
-      host_.navigate(*input);
-    }
-  }
-  if (dirty_ && !host_.ended()) present();
 }
 
 void X11Runtime::handle(const XEvent& event) {
@@ -294,10 +262,7 @@ void X11Runtime::present() {
 void X11Runtime::drawFrame() {
   host_.setWindowSize(w_, h_);
   const forms::DrawPlan plan = host_.plan();
-  if (plan.scale != renderer_->scale()) {
-    renderer_ = std::make_unique<raster::FormRenderer>(design_, plan.scale);
-  }
-  renderer_->draw(raster::PixelView{put_->canvas(w_, h_), w_, h_, w_ * 4}, plan);
+  render(raster::PixelView{put_->canvas(w_, h_), w_, h_, w_ * 4}, plan);
   dirty_ = false;
 }
 
@@ -305,11 +270,10 @@ int X11Runtime::messageBox(std::string_view prompt, int /*buttons*/, std::string
   try {
     box_.emplace(display_, window_, std::string(title), std::string(prompt), host_.windowScale());
   } catch (const forms::Failure&) {
-    // Where no box can be shown the message still reaches someone.
-    std::cerr << title << ": " << prompt << '\n';
+    tellUndrawableBox(title, prompt);
     return 1;
   }
-  runEvents([this] { return box_->closed(); });
+  runEvents([this] { return box_->closed() || host_.boxAnswered(); });
   // The box's focus goes back to the window, where no window manager hands it
   // back (the box's own focus would fall to the root).
   const bool hadFocus = std::exchange(boxFocused_, false);
@@ -319,7 +283,7 @@ int X11Runtime::messageBox(std::string_view prompt, int /*buttons*/, std::string
 }
 
 void X11Runtime::reportFailure(const std::exception& failure) {
-  std::cerr << "launcher: " << failure.what() << '\n';
+  tellFailure(failure);
   // Started from a menu or a file manager, a player sees no standard error.
   const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure);
   if (!missing || host_.ended()) return;

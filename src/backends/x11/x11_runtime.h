@@ -9,35 +9,33 @@
 #include <optional>
 #include <string_view>
 
-#include "backends/controllers/game_controllers.h"
-#include "backends/posix_services.h"
+#include "backends/linux_shell.h"
 #include "backends/x11/frame_put.h"
 #include "backends/x11/x11_box.h"
 #include "backends/x11/x11_display.h"
 #include "forms/form_design.h"
 #include "forms/form_host.h"
-#include "os/posix/wake_up.h"
 #include "raster/form_renderer.h"
 
 namespace x11_shell {
 
 // The forms runtime on X11: one borderless window on one display connection
 // from its making to the end, its events and its boxes' in one loop, which
-// polls the connection beside a wake-up descriptor for the launcher's own
-// threads (the controllers' watches) and the controllers' polling pace. The
+// polls the connection beside LinuxShell's wake-up descriptor and the
+// controllers' pace. The
 // frames are drawn in software and put by FramePut; SDL is loaded only for
 // sound and controllers, never for video.
 //
 // Threads: the user-interface thread owns the connection, the window, the
 // boxes and the controllers; pictures and fonts are prepared on the
 // renderer's workers; the controllers' watches only wake the loop.
-class X11Runtime : private backends::PosixServices {
+class X11Runtime : private backends::LinuxShell {
  public:
   X11Runtime(const forms::FormDesign& design, X11Display display,
              std::unique_ptr<raster::FormRenderer> renderer);
   ~X11Runtime() override;
 
-  forms::FormHost& host() { return host_; }
+  forms::FormHost& host() override { return host_; }
   // Makes the window, has the host run the form's load handler and show the
   // window, then runs its events. Every way out is the host's ending.
   [[noreturn]] void run(forms::FormEvents& form);
@@ -54,7 +52,6 @@ class X11Runtime : private backends::PosixServices {
 
  private:
   void showWindow() override;
-  void redraw() override { dirty_ = true; }
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
 
   void create();
@@ -63,31 +60,24 @@ class X11Runtime : private backends::PosixServices {
   void handle(const XEvent& event);
   static void noteFocus(const XFocusChangeEvent& focus, bool& focused);
   void onKey(const XKeyEvent& key);
-  void onControllers();
-  void present();
+  void present() override;
   void drawFrame();
   // Waits up to `wait` for the window's first expose, answering the window
   // manager meanwhile; input waits in the queue for the event loop.
   void awaitFirstExpose(std::chrono::milliseconds wait);
   void takeFocus();
 
-  const forms::FormDesign& design_;
   X11Display display_;
-  std::unique_ptr<raster::FormRenderer> renderer_;
-  os::WakeUp wake_;
   Window window_ = None;
   int w_ = 0, h_ = 0;
   std::optional<FramePut> put_;
   std::optional<X11Box> box_;
-  controllers::GameControllers controllers_;
-  bool controllersStarted_ = false;
   // The keyboard's focus: the launcher's window's, or its box's (a box's
   // controller input counts as the window's).
   bool focused() const { return windowFocused_ || boxFocused_; }
   bool windowFocused_ = false;
   bool boxFocused_ = false;
   bool focusTaken_ = false;
-  bool dirty_ = true;
   std::bitset<256> keysDown_;  // by keycode: a press of a key held is its repeat
   // After the window: the music stops before the display goes.
   forms::FormHost host_;

@@ -1,0 +1,59 @@
+#include "backends/linux_shell.h"
+
+#include <iostream>
+#include <utility>
+
+namespace backends {
+
+LinuxShell::LinuxShell(const forms::FormDesign& design,
+                       std::unique_ptr<raster::FormRenderer> renderer)
+    : design_(design), renderer_(std::move(renderer)) {}
+
+void LinuxShell::startControllers() {
+  controllersStarted_ = controllers_.startOrGoWithout([this] { wake_.wake(); });
+}
+
+std::optional<int> LinuxShell::turnWait(bool focused, std::optional<int> sooner) {
+  if (!controllersStarted_) return sooner;
+  std::optional<int> untilPoll = controllers_.untilPoll(focused);
+  if (untilPoll == 0) {
+    controllers_.poll();
+    handleControllers();
+    untilPoll = controllers_.untilPoll(focused);
+  }
+  if (untilPoll && (!sooner || *untilPoll < *sooner)) return untilPoll;
+  return sooner;
+}
+
+void LinuxShell::readControllersNow(bool focused) {
+  if (!controllersStarted_) return;
+  if (controllers_.untilPoll(focused)) controllers_.poll();
+  handleControllers();
+}
+
+void LinuxShell::handleControllers() {
+  if (!controllersStarted_) return;
+  forms::FormHost& host = this->host();
+  SDL_Event event;
+  while (!host.ended() && SDL_PollEvent(&event)) {
+    if (const auto input = controllers_.navigation(event)) host.navigate(*input);
+  }
+  if (dirty_ && !host.ended()) present();
+}
+
+void LinuxShell::render(const raster::PixelView& target, const forms::DrawPlan& plan) {
+  if (plan.scale != renderer_->scale()) {
+    renderer_ = std::make_unique<raster::FormRenderer>(design_, plan.scale);
+  }
+  renderer_->draw(target, plan);
+}
+
+void LinuxShell::tellUndrawableBox(std::string_view title, std::string_view prompt) {
+  std::cerr << title << ": " << prompt << '\n';
+}
+
+void LinuxShell::tellFailure(const std::exception& failure) {
+  std::cerr << "launcher: " << failure.what() << '\n';
+}
+
+}  // namespace backends
