@@ -37,6 +37,11 @@ class MessagePanel {
   const forms::PixelRect& box() const { return box_; }
   const forms::PixelRect& okButton() const { return ok_; }
 
+  // OK drawn held in, or let out, as the form host says it is.
+  void setPressed(bool pressed) {
+    changed_ = changed_ || pressed != pressed_;
+    pressed_ = pressed;
+  }
   // The left button, at pixels of the window.
   void press(int x, int y);
   void release(int x, int y);
