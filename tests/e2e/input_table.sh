@@ -28,7 +28,7 @@ INPUT_ROWS=(
   "Return held from before the window|down Return; start; wait 1000; up Return; wait 300|-|runs"
   "Space held from before the window|down space; start; wait 1000; up space; wait 300|-|runs"
   "Escape held from before the window|down Escape; start; wait 1000; up Escape; wait 300|-|runs"
-  "a box opened by Return, closed by Escape, then Return|key Down; key Down; key Return; box; key Escape; no-box; key Return|dvupdate.exe 0,dvupdate.exe 0|runs"
+  "a box opened by Return, closed by Escape, then Return opens it again|key Down; key Return; box; key Escape; no-box; key Return; box; key Escape; no-box|-|runs"
   "Return held with the box up|key Down; down Return; box; wait 1500; up Return; box; key Return; no-box|-|runs"
   "OK clicked closes the box|click configure; box; click ok; no-box|-|runs"
   "a key pressed away from the window, held as the focus comes back|focus-away; down Return; focus-back; wait 1000; up Return; wait 300|-|runs"

@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "backends/wayland/wayland_keys.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
 #include "forms/key_input.h"
@@ -129,15 +128,6 @@ void WaylandRuntime::handleNews() {
 
 void WaylandRuntime::handle(const InputEvent& input) {
   using Kind = InputEvent::Kind;
-  if (panel_) {
-    const double perUnit = window_->scale();
-    if (input.kind == Kind::Press) panel_->press(int(input.x * perUnit), int(input.y * perUnit));
-    if (input.kind == Kind::Release)
-      panel_->release(int(input.x * perUnit), int(input.y * perUnit));
-    if (input.kind == Kind::Key && !input.repeated) panel_->key(panelKeyOf(input.symbol));
-    if (panel_->changed()) dirty_ = true;
-    return;
-  }
   switch (input.kind) {
     case Kind::Press:
       host_.press(input.x, input.y);
@@ -145,14 +135,39 @@ void WaylandRuntime::handle(const InputEvent& input) {
     case Kind::Release:
       host_.release(input.x, input.y);
       break;
-    case Kind::Key:
-      if (const auto which = navigationKeyOf(input.symbol)) {
-        if (const auto step = forms::navigationForKey(*which, input.shift, input.repeated)) {
-          host_.navigate(*step);
-        }
-      }
+    case Kind::KeyDown:
+      host_.keyDown(input.code, forms::navigationKeyOfKeysym(input.symbol), input.shift,
+                    input.repeated);
+      break;
+    case Kind::KeyUp:
+      host_.keyUp(input.code);
+      break;
+    case Kind::FocusGained:
+      host_.focusGained(input.keysDown);
+      break;
+    case Kind::FocusLost:
+      host_.focusLost();
+      break;
+    case Kind::TouchDown:
+      host_.touchDown(input.finger, input.x, input.y);
+      break;
+    case Kind::TouchMotion:
+      host_.touchMotion(input.finger, input.x, input.y);
+      break;
+    case Kind::TouchUp:
+      host_.touchUp(input.finger);
+      break;
+    case Kind::TouchCancel:
+      host_.touchCancel();
       break;
   }
+}
+
+// The box is drawn in the window, at the window's pixels.
+bool WaylandRuntime::boxButtonAt(forms::Surface surface, int x, int y) const {
+  if (!panel_ || surface != forms::Surface::Window) return false;
+  const double perUnit = window_->scale();
+  return panel_->okButton().contains(int(x * perUnit), int(y * perUnit));
 }
 
 void WaylandRuntime::present() {
@@ -168,7 +183,10 @@ void WaylandRuntime::drawFrame() {
   const forms::DrawPlan plan = host_.plan(perUnit);
   const raster::PixelView target = window_->drawable();
   render(target, plan);
-  if (panel_) panel_->draw(target, host_.windowScale() * perUnit);
+  if (panel_) {
+    panel_->setPressed(host_.boxOkPressed());
+    panel_->draw(target, host_.windowScale() * perUnit);
+  }
   dirty_ = false;
 }
 
@@ -190,7 +208,7 @@ int WaylandRuntime::messageBox(std::string_view prompt, int /*buttons*/, std::st
   } closed{*this};
   dirty_ = true;
   present();
-  runEvents([this] { return panel_->closed() || host_.boxAnswered(); });
+  runEvents([this] { return host_.boxAnswered(); });
   return 1;  // OK, the only button
 }
 

@@ -51,6 +51,7 @@ class WaylandRuntime : private backends::LinuxShell {
  private:
   void showWindow() override;
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
+  bool boxButtonAt(forms::Surface surface, int x, int y) const override;
 
   // Runs the connection's events until `done` (or the program's ending).
   void runEvents(const std::function<bool()>& done);

@@ -68,10 +68,18 @@ const wl_keyboard_listener WaylandSeat::kKeyboardListener{
       }
     },
     // enter
-    [](void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
+    [](void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array* keys) {
       WaylandSeat* seat = seatOf(data);
       if (surface != seat->surface_) return;
       seat->focused_ = true;
+      InputEvent gained{.kind = InputEvent::Kind::FocusGained};
+      if (keys) {
+        const auto* key = static_cast<const std::uint32_t*>(keys->data);
+        gained.keysDown.assign(key, key + keys->size / sizeof(std::uint32_t));
+        // Shift held as the focus comes still shifts Tab.
+        for (const std::uint32_t code : gained.keysDown) seat->keys_.press(code, true);
+      }
+      seat->events_.push_back(std::move(gained));
     },
     // leave
     [](void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
@@ -79,6 +87,7 @@ const wl_keyboard_listener WaylandSeat::kKeyboardListener{
       if (surface != seat->surface_) return;
       seat->focused_ = false;
       seat->repeat_.stop();
+      seat->events_.push_back({.kind = InputEvent::Kind::FocusLost});
     },
     // key
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
@@ -91,6 +100,33 @@ const wl_keyboard_listener WaylandSeat::kKeyboardListener{
     [](void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
       seatOf(data)->repeat_.configure(rate, std::chrono::milliseconds(delay));
     },
+};
+
+const wl_touch_listener WaylandSeat::kTouchListener{
+    // down
+    [](void* data, wl_touch*, std::uint32_t, std::uint32_t, wl_surface* surface, std::int32_t id,
+       wl_fixed_t x, wl_fixed_t y) {
+      WaylandSeat* seat = seatOf(data);
+      if (surface == seat->surface_)
+        seat->onTouch(InputEvent::Kind::TouchDown, id, wl_fixed_to_double(x),
+                      wl_fixed_to_double(y));
+    },
+    // up
+    [](void* data, wl_touch*, std::uint32_t, std::uint32_t, std::int32_t id) {
+      seatOf(data)->onTouch(InputEvent::Kind::TouchUp, id);
+    },
+    // motion
+    [](void* data, wl_touch*, std::uint32_t, std::int32_t id, wl_fixed_t x, wl_fixed_t y) {
+      seatOf(data)->onTouch(InputEvent::Kind::TouchMotion, id, wl_fixed_to_double(x),
+                            wl_fixed_to_double(y));
+    },
+    // frame
+    [](void*, wl_touch*) {},
+    // cancel
+    [](void* data, wl_touch*) { seatOf(data)->onTouch(InputEvent::Kind::TouchCancel, 0); },
+    // shape, orientation
+    [](void*, wl_touch*, std::int32_t, wl_fixed_t, wl_fixed_t) {},
+    [](void*, wl_touch*, std::int32_t, wl_fixed_t) {},
 };
 
 WaylandSeat::WaylandSeat(WaylandDisplay& display, wl_surface* surface,
@@ -107,6 +143,7 @@ WaylandSeat::~WaylandSeat() {
   display_.watchSeat(nullptr);
   if (pointer_) wl_pointer_destroy(pointer_);
   if (keyboard_) wl_keyboard_destroy(keyboard_);
+  if (touch_) wl_touch_destroy(touch_);
 }
 
 // Devices come and go with the seat's capabilities (a keyboard plugged in).
@@ -131,7 +168,17 @@ void WaylandSeat::capabilities(std::uint32_t caps) {
     releasable ? wl_keyboard_release(keyboard_) : wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
     repeat_.stop();
-    focused_ = false;
+    if (std::exchange(focused_, false)) events_.push_back({.kind = InputEvent::Kind::FocusLost});
+  }
+  // A touch screen may come later: KWin offers it once something can touch.
+  const bool touch = caps & WL_SEAT_CAPABILITY_TOUCH;
+  if (touch && !touch_) {
+    touch_ = wl_seat_get_touch(display_.seat());
+    wl_touch_add_listener(touch_, &kTouchListener, this);
+  } else if (!touch && touch_) {
+    releasable ? wl_touch_release(touch_) : wl_touch_destroy(touch_);
+    touch_ = nullptr;
+    events_.push_back({.kind = InputEvent::Kind::TouchCancel});
   }
 }
 
@@ -148,11 +195,18 @@ void WaylandSeat::onKey(std::uint32_t key, std::uint32_t state) {
   keys_.press(key, down);
   if (!down) {
     repeat_.release(key);
+    events_.push_back({.kind = InputEvent::Kind::KeyUp, .code = key});
     return;
   }
-  events_.push_back(
-      {.kind = InputEvent::Kind::Key, .symbol = keys_.symbol(key), .shift = keys_.shift()});
+  events_.push_back({.kind = InputEvent::Kind::KeyDown,
+                     .code = key,
+                     .symbol = keys_.symbol(key),
+                     .shift = keys_.shift()});
   repeat_.press(key, keys_.repeats(key), forms::KeyRepeat::Clock::now());
+}
+
+void WaylandSeat::onTouch(InputEvent::Kind kind, std::int32_t finger, double x, double y) {
+  events_.push_back({.kind = kind, .x = unitsOf(x), .y = unitsOf(y), .finger = finger});
 }
 
 void WaylandSeat::rescaleCursor() {
@@ -169,7 +223,8 @@ std::optional<int> WaylandSeat::untilRepeat() const {
 
 void WaylandSeat::repeatDue() {
   if (const auto key = repeat_.due(forms::KeyRepeat::Clock::now())) {
-    events_.push_back({.kind = InputEvent::Kind::Key,
+    events_.push_back({.kind = InputEvent::Kind::KeyDown,
+                       .code = *key,
                        .symbol = keys_.symbol(*key),
                        .shift = keys_.shift(),
                        .repeated = true});

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "backends/wayland/arrow_cursor.h"
 #include "backends/wayland/key_map.h"
@@ -15,27 +16,45 @@ struct wl_pointer;
 struct wl_pointer_listener;
 struct wl_seat;
 struct wl_surface;
+struct wl_touch;
+struct wl_touch_listener;
 
 namespace wayland_shell {
 
 class WaylandDisplay;
 
-// What the player does to the window, as the seat tells it.
+// What the player does to the window, as the seat tells it: facts, whose
+// meaning is the form host's.
 struct InputEvent {
-  enum class Kind { Press, Release, Key };
+  enum class Kind {
+    Press,
+    Release,
+    KeyDown,
+    KeyUp,
+    FocusGained,
+    FocusLost,
+    TouchDown,
+    TouchMotion,
+    TouchUp,
+    TouchCancel
+  };
   Kind kind;
-  int x = 0, y = 0;          // Press, Release: in the window's units
-  std::uint32_t symbol = 0;  // Key: XKB's keysym
-  bool shift = false;        // Key
-  bool repeated = false;     // Key: a held key's repeat
+  int x = 0, y = 0;          // Press, Release, TouchDown, TouchMotion: in the window's units
+  std::int32_t finger = 0;   // Touch*
+  std::uint32_t code = 0;    // KeyDown, KeyUp: evdev's
+  std::uint32_t symbol = 0;  // KeyDown: XKB's keysym
+  bool shift = false;        // KeyDown
+  bool repeated = false;     // KeyDown: a held key's repeat
+  std::vector<std::uint32_t> keysDown{};  // FocusGained: the keys down as it came
 };
 
-// The seat's pointer and keyboard over one surface: the left button, the
-// keys (with the keyboard's layout, and repeated as the compositor's
-// settings ask: Wayland leaves a held key's repeat to the client) and the
-// keyboard's focus. Nothing is handled while the compositor's events are
-// dispatched: what they tell waits in events() for the runtime, which may
-// run a command's nested loop (a box) from there.
+// The seat's pointer, keyboard and touch screen over one surface: the left
+// button, the keys (with the keyboard's layout, and repeated as the
+// compositor's settings ask: Wayland leaves a held key's repeat to the
+// client), the keyboard's focus, and the fingers (compositors do not turn
+// them into a pointer for a client that can take them). Nothing is handled while the compositor's
+// events are dispatched: what they tell waits in events() for the runtime, which may run a
+// command's nested loop (a box) from there.
 //
 // Threads: the user-interface thread only.
 class WaylandSeat {
@@ -60,14 +79,17 @@ class WaylandSeat {
   void capabilities(std::uint32_t caps);
   void onButton(std::uint32_t button, std::uint32_t state);
   void onKey(std::uint32_t key, std::uint32_t state);
+  void onTouch(InputEvent::Kind kind, std::int32_t finger, double x = 0, double y = 0);
 
   static const ::wl_pointer_listener kPointerListener;
   static const ::wl_keyboard_listener kKeyboardListener;
+  static const ::wl_touch_listener kTouchListener;
 
   WaylandDisplay& display_;
   wl_surface* surface_;
   wl_pointer* pointer_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
+  wl_touch* touch_ = nullptr;
   ArrowCursor cursor_;
   KeyMap keys_;
   std::deque<InputEvent> events_;
