@@ -146,38 +146,44 @@ WaylandSeat::~WaylandSeat() {
   if (touch_) wl_touch_destroy(touch_);
 }
 
-// Devices come and go with the seat's capabilities (a keyboard plugged in).
+namespace {
+
+// Takes the seat's device where it is offered and lets it go where it went;
+// whether it went.
+template <typename Device, typename Listener>
+bool follow(Device*& device, bool offered, Device* (*take)(wl_seat*), const Listener& listener,
+            void* data, wl_seat* seat, void (*letGo)(Device*)) {
+  if (offered && !device) {
+    device = take(seat);
+    wl_proxy_add_listener(reinterpret_cast<wl_proxy*>(device),
+                          reinterpret_cast<void (**)(void)>(const_cast<Listener*>(&listener)),
+                          data);
+  } else if (!offered && device) {
+    letGo(std::exchange(device, nullptr));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Devices come and go with the seat's capabilities (a keyboard plugged in;
+// KWin offers touch once something can touch).
 void WaylandSeat::capabilities(std::uint32_t caps) {
-  if (!display_.seat()) return;
-  const bool releasable =
-      wl_proxy_get_version(reinterpret_cast<wl_proxy*>(display_.seat())) >= kReleaseSince;
-  const bool pointer = caps & WL_SEAT_CAPABILITY_POINTER;
-  if (pointer && !pointer_) {
-    pointer_ = wl_seat_get_pointer(display_.seat());
-    wl_pointer_add_listener(pointer_, &kPointerListener, this);
-  } else if (!pointer && pointer_) {
-    releasable ? wl_pointer_release(pointer_) : wl_pointer_destroy(pointer_);
-    pointer_ = nullptr;
+  wl_seat* seat = display_.seat();
+  if (!seat) return;
+  const bool releasable = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(seat)) >= kReleaseSince;
+  if (follow(pointer_, caps & WL_SEAT_CAPABILITY_POINTER, wl_seat_get_pointer, kPointerListener,
+             this, seat, releasable ? wl_pointer_release : wl_pointer_destroy)) {
     over_ = false;
   }
-  const bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD;
-  if (keyboard && !keyboard_) {
-    keyboard_ = wl_seat_get_keyboard(display_.seat());
-    wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
-  } else if (!keyboard && keyboard_) {
-    releasable ? wl_keyboard_release(keyboard_) : wl_keyboard_destroy(keyboard_);
-    keyboard_ = nullptr;
+  if (follow(keyboard_, caps & WL_SEAT_CAPABILITY_KEYBOARD, wl_seat_get_keyboard, kKeyboardListener,
+             this, seat, releasable ? wl_keyboard_release : wl_keyboard_destroy)) {
     repeat_.stop();
     if (std::exchange(focused_, false)) events_.push_back({.kind = InputEvent::Kind::FocusLost});
   }
-  // A touch screen may come later: KWin offers it once something can touch.
-  const bool touch = caps & WL_SEAT_CAPABILITY_TOUCH;
-  if (touch && !touch_) {
-    touch_ = wl_seat_get_touch(display_.seat());
-    wl_touch_add_listener(touch_, &kTouchListener, this);
-  } else if (!touch && touch_) {
-    releasable ? wl_touch_release(touch_) : wl_touch_destroy(touch_);
-    touch_ = nullptr;
+  if (follow(touch_, caps & WL_SEAT_CAPABILITY_TOUCH, wl_seat_get_touch, kTouchListener, this, seat,
+             releasable ? wl_touch_release : wl_touch_destroy)) {
     events_.push_back({.kind = InputEvent::Kind::TouchCancel});
   }
 }
