@@ -108,11 +108,15 @@ class FakeBackend : public forms::Backend {
     if (onBox) onBox();
     return 1;
   }
+  bool boxButtonAt(forms::Surface surface, int x, int y) const override {
+    return okAt && okAt(surface, x, y);
+  }
   [[noreturn]] void endProcessNow(int status) override { throw EndedNow{status}; }
 
   std::string presentFile = "dvremar.exe";
   std::shared_ptr<DeviceLog> music = std::make_shared<DeviceLog>();
   std::function<void()> onShow, onBox;
+  std::function<bool(forms::Surface, int, int)> okAt;
   std::vector<std::string> starts, boxes;
   int shows = 0, redraws = 0;
 };

@@ -272,6 +272,65 @@ TEST_F(FormHostTest, TheFocusShowsOnlyAfterAKeyAndClicksStillRunWhatTheyHit) {
   EXPECT_EQ(form_.clicks, (std::vector<forms::ControlId>{Label2, Label1}));
 }
 
+// The host says when the box is answered; the shell's box loop ends then.
+TEST_F(FormHostTest, ABoxIsAnsweredByOkReturnOrAPadAndTheWindowGetsNothing) {
+  constexpr forms::InputModel::KeyCode kReturnCode = 36;
+  // OK: the box's own window, 20 x 10 pixels at its top-left.
+  backend_.okAt = [](forms::Surface on, int x, int y) {
+    return on == forms::Surface::Box && x < 20 && y < 10;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(forms::FormHost&)> during;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"OK clicked",
+       [](forms::FormHost& host) {
+         host.press(5, 5, forms::Surface::Box);
+         EXPECT_TRUE(host.boxOkPressed());
+         host.release(5, 5, forms::Surface::Box);
+       },
+       true},
+      {"pressed on OK, let go beside it",
+       [](forms::FormHost& host) {
+         host.press(5, 5, forms::Surface::Box);
+         host.release(50, 5, forms::Surface::Box);
+       },
+       false},
+      {"the window clicked where OK would be",
+       [](forms::FormHost& host) {
+         host.press(5, 5);
+         host.release(5, 5);
+       },
+       false},
+      {"Return",
+       [&](forms::FormHost& host) {
+         host.keyDown(kReturnCode, forms::NavigationKey::Return, false);
+       },
+       true},
+      {"Return's repeat",
+       [&](forms::FormHost& host) {
+         host.keyDown(kReturnCode, forms::NavigationKey::Return, false, true);
+       },
+       false},
+      {"a pad's B", [](forms::FormHost& host) { host.navigate(Navigation::Cancel); }, true},
+      {"the window manager's close", [](forms::FormHost& host) { host.closeBox(); }, true},
+  };
+  host_.start(form_);
+  for (const Case& c : cases) {
+    backend_.onBox = [&] {
+      EXPECT_TRUE(host_.boxUp());
+      c.during(host_);
+      EXPECT_EQ(host_.boxAnswered(), c.answered) << c.what;
+      host_.keyUp(kReturnCode);
+    };
+    host_.messageBox("Couldn't launch dvconfig.exe", 0, "DvRemar Config Executable Error");
+    EXPECT_FALSE(host_.boxUp()) << c.what;
+  }
+  EXPECT_TRUE(form_.clicks.empty());
+}
+
 TEST_F(FormHostTest, WhileABoxIsUpKeysReachOnlyTheBox) {
   form_.onClick = [&] {
     if (form_.clicks.size() == 1) host_.messageBox("Couldn't launch dvconfig.exe", 0, "box");
