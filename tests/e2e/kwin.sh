@@ -38,9 +38,10 @@ start_kwin() {
   DBUS_PID=$!
   wait_until 100 test -s "$WORK/bus" || fail "no session bus: $(cat "$WORK/dbus.log")"
   KWIN_LOG=$WORK/kwin.log
-  # No permission checks: fake input is granted without a desktop file naming it.
+  # No permission checks: fake input and screenshots are granted without a
+  # desktop file naming them.
   "${as_session_user[@]}" "${session_env[@]}" "DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")" \
-    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$WORK/kwin_wayland" --virtual --width "$width" \
+    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$WORK/kwin_wayland" --virtual --width "$width" \
     --height "$height" --socket wayland-kwin --no-lockscreen --no-global-shortcuts \
     --no-kactivities >"$KWIN_LOG" 2>&1 &
   KWIN_PID=$!
@@ -78,6 +79,26 @@ fingers() {
   echo "$*" >&"$FINGERS_IN"
   read -r -t 10 reply <&"$FINGERS_OUT" || fail "fingers did not answer: $(cat "$WORK/fingers.log")"
   [ "$reply" = ok ] || fail "fingers: $reply"
+}
+
+# Writes what KWin shows at X Y WIDTH HEIGHT of the output ($1..$4) into
+# PNG $5, through KWin's ScreenShot2 on the session bus: the pixels come down
+# a pipe as the call's last argument, premultiplied ARGB in memory order
+# (format 6, QImage's; opaque here).
+capture_area() {
+  local fifo=$WORK/capture.fifo raw=$WORK/capture.raw reader reply
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  cat "$fifo" >"$raw" &
+  reader=$!
+  reply=$("${as_session_user[@]}" gdbus call --address "$(head -n1 "$WORK/bus")" \
+    --dest org.kde.KWin --object-path /org/kde/KWin/ScreenShot2 \
+    --method org.kde.KWin.ScreenShot2.CaptureArea "$1" "$2" "$3" "$4" '{}' '@h 3' 3>"$fifo") ||
+    reply=
+  wait "$reader"
+  [[ "$reply" == *"'format': <uint32 6>"*"'width': <uint32 $3>"* ]] ||
+    fail "KWin's screenshot of $3x$4 at $1,$2: [$reply] $(tail -n 5 "$KWIN_LOG")"
+  convert -size "$3x$4" -depth 8 "bgra:$raw" -alpha off "$5"
 }
 
 # The evdev codes of the keys the tests press (linux/input-event-codes.h).

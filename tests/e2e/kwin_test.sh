@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The real launcher under KDE's compositor (KWin, headless Wayland): the
-# window KWin gives it, and the input table (input_table.sh) through KWin's
-# fake input: the pointer, the keys, and touch, which KWin does not turn into
-# a pointer for Wayland clients. KWin has no window list to ask, so the
-# window is found and measured with the pointer: where it enters and leaves
-# the surface, as the launcher's own protocol trace tells.
-# Usage: kwin_test.sh LAUNCHER ASSETS_DIR KWIN_TOUCH
+# window KWin gives it, as KWin shows it, and the input table
+# (input_table.sh) through KWin's fake input: the pointer, the keys, and
+# touch, which KWin does not turn into a pointer for Wayland clients. KWin
+# has no window list to ask, so the window is found and measured with the
+# pointer: where it enters and leaves the surface, as the launcher's own
+# protocol trace tells; its box is seen in KWin's screenshots.
+# Usage: kwin_test.sh LAUNCHER ASSETS_DIR KWIN_TOUCH SCREENSHOT
 set -euo pipefail
 LAUNCHER=$(realpath "$1")
 ASSETS=$(realpath "$2")
 KWIN_TOUCH=$(realpath "$3")
+SCREENSHOT=$(realpath "$4")
 # shellcheck source=kwin.sh
 source "$(dirname "$0")/kwin.sh"
 # shellcheck source=game.sh
@@ -17,13 +19,13 @@ source "$(dirname "$0")/game.sh"
 # shellcheck source=input_table.sh
 source "$(dirname "$0")/input_table.sh"
 
-# Label centres in the client area (design pixels), as in commands_test.sh.
-declare -A AT=(
-  [play]="100 452"
-  [configure]="100 477"
-  [update]="100 500"
-  [exit]="96 520"
-)
+# The labels' places (AT) and the box drawn in the window (find_panel,
+# wait_for_panel, wait_for_no_panel), over this capture_window.
+# shellcheck source=wayland_window.sh
+source "$(dirname "$0")/wayland_window.sh"
+capture_window() {
+  capture_area "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$1"
+}
 OUTPUT_W=1280 OUTPUT_H=1024
 
 # The newest pointer event of the launcher's trace after line $1: "enter X
@@ -39,18 +41,23 @@ pointer_seen() {
 }
 
 # Moves the pointer to X Y of the output and prints what the launcher saw of
-# it: "X Y" on its surface, or "leave".
+# it: "X Y" on its surface, or "leave"; fails where it saw nothing in 2 s.
+# What it saw is taken once its trace has stopped changing for 100 ms: the
+# launcher may still be reading an earlier move.
 pointer_at() {
-  local mark seen
+  local mark seen last= same=0
   mark=$(wc -l <"$WORK/launcher.log")
   fingers move "$1" "$2"
-  for _ in $(seq 100); do
-    seen=$(pointer_seen "$mark")
-    case "$seen" in
-      leave) echo leave; return 0 ;;
-      enter* | motion*) echo "${seen#* }"; return 0 ;;
-    esac
+  for _ in $(seq 40); do
     sleep 0.05
+    seen=$(pointer_seen "$mark")
+    if [ -n "$seen" ] && [ "$seen" = "$last" ]; then
+      same=$((same + 1))
+      [ "$same" -lt 2 ] && continue
+      [ "$seen" = leave ] && echo leave || echo "${seen#* }"
+      return 0
+    fi
+    same=0 last=$seen
   done
   return 1
 }
@@ -64,27 +71,30 @@ run_launcher() {
 }
 
 # Sets WIN_X WIN_Y to the window's place on the output, once it shows (KWin
-# first sends the pointer into it), and WIN_W WIN_H to its size as KWin
-# takes input on it, when that is 800x598. Where the window is not over the
-# output's middle no pointer finds it.
+# sends the pointer into it), and WIN_W WIN_H to its size as KWin takes
+# input on it, when that is 800x598 (else empty). Where the window is not
+# over the output's middle no pointer finds it.
 find_window() {
-  local x=$((OUTPUT_W / 2)) y=$((OUTPUT_H / 2)) at=
-  for _ in $(seq 100); do
-    expect_running "start"
-    # Another spot first, so that the pointer moves wherever it was.
-    fingers move $((x - 10)) $((y - 10))
-    at=$(pointer_at "$x" "$y") || at=
-    [ -n "$at" ] && [ "$at" != leave ] && break
-    sleep 0.05
+  local x=$((OUTPUT_W / 2)) y=$((OUTPUT_H / 2)) at= tries=0
+  WIN_W= WIN_H=
+  while [ -z "$WIN_W" ] && [ "$tries" -lt 3 ]; do
+    tries=$((tries + 1))
+    for _ in $(seq 50); do
+      expect_running "start"
+      # Another spot first, so that the pointer moves wherever it was.
+      pointer_at $((x - 10)) $((y - 10)) >/dev/null && at=$(pointer_at "$x" "$y") &&
+        [ "$at" != leave ] && break
+      at=
+    done
+    [ -n "$at" ] || fail "no window under the pointer: $(launcher_said)"
+    read -r WIN_X WIN_Y <<<"$((x - ${at% *})) $((y - ${at#* }))"
+    # Its last row and column are the window's; one further is not.
+    [ "$(pointer_at $((WIN_X + 799)) $((WIN_Y + 597)))" = "799 597" ] &&
+      [ "$(pointer_at $((WIN_X + 800)) $((WIN_Y + 300)))" = leave ] &&
+      [ "$(pointer_at $((WIN_X + 300)) $((WIN_Y + 597)))" = "300 597" ] &&
+      [ "$(pointer_at $((WIN_X + 300)) $((WIN_Y + 598)))" = leave ] &&
+      WIN_W=800 WIN_H=598
   done
-  [ -n "$at" ] && [ "$at" != leave ] || fail "no window under the pointer: $(launcher_said)"
-  read -r WIN_X WIN_Y <<<"$((x - ${at% *})) $((y - ${at#* }))"
-  # Its last row and column are the window's; one further is not.
-  [ "$(pointer_at $((WIN_X + 799)) $((WIN_Y + 597)))" = "799 597" ] &&
-    [ "$(pointer_at $((WIN_X + 800)) $((WIN_Y + 300)))" = leave ] &&
-    [ "$(pointer_at $((WIN_X + 300)) $((WIN_Y + 597)))" = "300 597" ] &&
-    [ "$(pointer_at $((WIN_X + 300)) $((WIN_Y + 598)))" = leave ] &&
-    WIN_W=800 WIN_H=598 || WIN_W= WIN_H=
 }
 
 # Global coordinates of label $1.
@@ -94,13 +104,22 @@ label_at() {
   echo $((WIN_X + x)) $((WIN_Y + y))
 }
 
-INPUT_CANNOT="box no-box pad focus-away focus-back"
+# No second window to give the focus to; the tests' pads live in one process.
+INPUT_CANNOT="pad focus-away focus-back"
 drive_start() {
   run_launcher "$1"
   find_window
 }
 drive_click() {
-  fingers click $(label_at "$1")
+  if [ "$1" = ok ]; then
+    local x y w h
+    capture_window "$WORK/ok.png"
+    read -r x y w h < <(find_panel "$WORK/ok.png") || fail "no box to click OK on"
+    # OK sits centred at the box's foot.
+    fingers click $((WIN_X + x + w / 2)) $((WIN_Y + y + h - 24))
+  else
+    fingers click $(label_at "$1")
+  fi
 }
 drive_press() {
   fingers press $(label_at "$1")
@@ -123,6 +142,12 @@ drive_tap() {
 drive_cancel_touch() {
   fingers cancel $(label_at "$1")
 }
+drive_box() {
+  wait_for_panel "$WORK/box.png" || fail "no box; $(launcher_said)"
+}
+drive_no_box() {
+  wait_for_no_panel || fail "the box is still there"
+}
 drive_end() {
   fingers key "${KEY_CODE[Escape]}"
   expect_exit_0 "Escape to end"
@@ -136,10 +161,12 @@ make_stub "$GAME/dvremar.exe"
 make_stub "$GAME/dvupdate.exe"
 
 drive_start "$GAME"
-[ -n "$WIN_W" ] || fail "the window KWin takes input on is not 800x598 at $WIN_X,$WIN_Y"
+[ -n "$WIN_W" ] || fail "the window KWin takes input on at $WIN_X,$WIN_Y is not 800x598"
 [ "$WIN_X" -ge 0 ] && [ $((WIN_X + WIN_W)) -le "$OUTPUT_W" ] && [ "$WIN_Y" -ge 0 ] &&
   [ $((WIN_Y + WIN_H)) -le "$OUTPUT_H" ] || fail "the window at $WIN_X,$WIN_Y is off the output"
-echo "PASS: KWin shows the window at 800x598 ($WIN_X,$WIN_Y)"
+"$SCREENSHOT" 1 "$WORK/edition1.png"
+expect_picture_soon "$WORK/edition1.png" "$WORK/shot1.png" "first edition" capture_window
+echo "PASS: KWin shows the window at 800x598 ($WIN_X,$WIN_Y), drawn"
 said=$(launcher_said)
 [ -z "$said" ] || fail "the launcher said at start: $said"
 echo "PASS: the launcher says nothing on standard error at start"
