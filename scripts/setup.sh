@@ -37,6 +37,9 @@ linux_test_tools=(
   # The players' desktops: mutter (with a session bus), xfwm4 and openbox with
   # wmctrl, and the kiosk compositor cage with Xwayland.
   mutter dbus-daemon xfwm4 openbox wmctrl cage xwayland
+  # KDE's compositor, with its fake-input protocol's XML for the tests' fingers
+  # (and gdbus, from libglib2.0-bin below, for its screenshots).
+  kwin-wayland plasma-wayland-protocols
   # scripts/install.sh's test: the menu entry's tools, the icon cache, chattr,
   # and the file systems games are kept on (FAT, exFAT, NTFS).
   desktop-file-utils libglib2.0-bin xdg-utils gtk-update-icon-cache e2fsprogs

@@ -45,7 +45,7 @@ pointer_seen() {
 # What it saw is taken once its trace has stopped changing for 100 ms: the
 # launcher may still be reading an earlier move.
 pointer_at() {
-  local mark seen last= same=0
+  local mark seen last="" same=0
   mark=$(wc -l <"$WORK/launcher.log")
   fingers move "$1" "$2"
   for _ in $(seq 40); do
@@ -75,8 +75,8 @@ run_launcher() {
 # input on it, when that is 800x598 (else empty). Where the window is not
 # over the output's middle no pointer finds it.
 find_window() {
-  local x=$((OUTPUT_W / 2)) y=$((OUTPUT_H / 2)) at= tries=0
-  WIN_W= WIN_H=
+  local x=$((OUTPUT_W / 2)) y=$((OUTPUT_H / 2)) at="" tries=0
+  WIN_W="" WIN_H=""
   while [ -z "$WIN_W" ] && [ "$tries" -lt 3 ]; do
     tries=$((tries + 1))
     for _ in $(seq 50); do
@@ -118,14 +118,14 @@ drive_click() {
     # OK sits centred at the box's foot.
     fingers click $((WIN_X + x + w / 2)) $((WIN_Y + y + h - 24))
   else
-    fingers click $(label_at "$1")
+    fingers click "$(label_at "$1")"
   fi
 }
 drive_press() {
-  fingers press $(label_at "$1")
+  fingers press "$(label_at "$1")"
 }
 drive_release() {
-  fingers release $(label_at "$1")
+  fingers release "$(label_at "$1")"
 }
 drive_key() {
   fingers key "${KEY_CODE[$1]}"
@@ -137,10 +137,10 @@ drive_up() {
   fingers keyup "${KEY_CODE[$1]}"
 }
 drive_tap() {
-  fingers tap $(label_at "$1") "${2:-50}"
+  fingers tap "$(label_at "$1")" "${2:-50}"
 }
 drive_cancel_touch() {
-  fingers cancel $(label_at "$1")
+  fingers cancel "$(label_at "$1")"
 }
 drive_box() {
   wait_for_panel "$WORK/box.png" || fail "no box; $(launcher_said)"
