@@ -1,20 +1,25 @@
 // The Win32 window of the forms runtime, in this process: what its start
-// does before the first frame, what the system sends it (a change of DPI)
-// and how it is drawn then.
+// does before the first frame, what the system sends it (a change of DPI,
+// keys, the focus) and how it is drawn then, and a pad over its box.
 #include "backends/win32/win32_runtime.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "forms/geometry.h"
 #include "forms/multimedia_properties.h"
 #include "launcher/o_dark_design.h"
+#include "message_pump.h"
 
 namespace {
 
@@ -211,6 +216,193 @@ TEST(Win32Runtime, ADpiChangeMovesResizesAndRedrawsTheWindow) {
   MSG quit;
   EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
       << "a failure in the window's handlers";
+}
+
+// Records the commands clicked.
+class Clicks : public forms::FormEvents {
+ public:
+  void load() override {}
+  void click(forms::ControlId control) override { clicked.push_back(control); }
+  std::vector<forms::ControlId> clicked;
+};
+
+// What the system tells the window of the keyboard, as it sends it.
+struct KeyEvent {
+  enum Kind { Down, Repeat, Up, UpWithAlt, FocusLost, FocusGained } kind;
+  UINT key = 0;                 // Down, Repeat, Up, UpWithAlt
+  std::vector<BYTE> held = {};  // FocusGained: the keys the system has down then
+};
+
+// The thread's keys as the system says they stand.
+void setKeysDown(const std::vector<BYTE>& keys) {
+  BYTE state[256]{};
+  for (const BYTE key : keys) state[key] = 0x80;
+  SetKeyboardState(state);
+}
+
+void send(HWND window, const KeyEvent& e) {
+  // lParam: a count of one; bit 30, the key was down before; bit 31, it is let go.
+  constexpr LPARAM kWasDown = LPARAM(1) << 30, kUp = LPARAM(3) << 30;
+  switch (e.kind) {
+    case KeyEvent::Down:
+      SendMessageW(window, WM_KEYDOWN, e.key, 1);
+      break;
+    case KeyEvent::Repeat:
+      SendMessageW(window, WM_KEYDOWN, e.key, 1 | kWasDown);
+      break;
+    case KeyEvent::Up:
+      SendMessageW(window, WM_KEYUP, e.key, 1 | kUp);
+      break;
+    case KeyEvent::UpWithAlt:
+      SendMessageW(window, WM_SYSKEYUP, e.key, 1 | kUp | (LPARAM(1) << 29));
+      break;
+    case KeyEvent::FocusLost:
+      SendMessageW(window, WM_KILLFOCUS, 0, 0);
+      break;
+    case KeyEvent::FocusGained:
+      setKeysDown(e.held);
+      SendMessageW(window, WM_SETFOCUS, 0, 0);
+      setKeysDown({});
+      break;
+  }
+}
+
+struct KeyScript {
+  const char* name;
+  std::vector<KeyEvent> events;
+  std::vector<char> clicks;  // 'f': the focused command (the first), 'c': the cancelling one
+  friend void PrintTo(const KeyScript& s, std::ostream* out) { *out << s.name; }
+};
+
+// What the window's keys run: a press, never a repeat, nor a key that was
+// down before the window heard of it, until it is pressed again.
+TEST(Win32Runtime, KeysRunCommandsOnlyWhenPressedWhileTheWindowListens) {
+  const KeyEvent down{KeyEvent::Down, VK_RETURN}, repeat{KeyEvent::Repeat, VK_RETURN},
+      up{KeyEvent::Up, VK_RETURN}, lost{KeyEvent::FocusLost};
+  const std::vector<KeyScript> scripts = {
+      {"a press", {down}, {'f'}},
+      {"a press and its repeats", {down, repeat, repeat}, {'f'}},
+      {"first heard as a repeat, then pressed anew", {repeat, repeat, up, down}, {'f'}},
+      // Bit 30 clear: only the focus's reading of the keys holds it.
+      {"held as the focus came", {{KeyEvent::FocusGained, 0, {VK_RETURN}}, down, up, down}, {'f'}},
+      {"Escape held as the focus came",
+       {{KeyEvent::FocusGained, 0, {VK_ESCAPE}}, {KeyEvent::Down, VK_ESCAPE}},
+       {}},
+      {"held across a change of focus",
+       {down, lost, {KeyEvent::FocusGained, 0, {VK_RETURN}}, repeat, up, down},
+       {'f', 'f'}},
+      // Its release went to another window: the window never heard it.
+      {"let go while the focus was away", {down, lost, {KeyEvent::FocusGained}, down}, {'f', 'f'}},
+      {"let go while Alt was held", {down, {KeyEvent::UpWithAlt, VK_RETURN}, down}, {'f', 'f'}},
+      {"Escape pressed", {{KeyEvent::Down, VK_ESCAPE}}, {'c'}},
+  };
+  const forms::FormDesign& design = launcher::oDarkDesign();
+  Win32Runtime runtime(design);
+  Clicks form;
+  runtime.start(form, SW_SHOWNORMAL);
+  for (const KeyScript& script : scripts) {
+    SCOPED_TRACE(testing::PrintToString(script));
+    // Each starts as the window gains the focus with no key held.
+    send(runtime.window(), {KeyEvent::FocusLost});
+    send(runtime.window(), {KeyEvent::FocusGained});
+    form.clicked.clear();
+    for (const KeyEvent& e : script.events) send(runtime.window(), e);
+    std::vector<forms::ControlId> expected;
+    for (const char c : script.clicks) {
+      expected.push_back(c == 'f' ? design.keyboard.order.front() : design.keyboard.cancel);
+    }
+    EXPECT_EQ(form.clicked, expected);
+  }
+}
+
+// A stand-in for XInputGetState: one pad, in slot 0, held as the test says.
+std::atomic<WORD> padButtons{0};
+std::atomic<int> padReadings{0};
+DWORD WINAPI padState(DWORD user, XINPUT_STATE* state) {
+  if (user != 0) return ERROR_DEVICE_NOT_CONNECTED;
+  *state = XINPUT_STATE{};
+  state->Gamepad.wButtons = padButtons;
+  ++padReadings;
+  return ERROR_SUCCESS;
+}
+
+// The box of `thread`'s owned by `owner`.
+HWND boxOf(DWORD thread, HWND owner) {
+  struct Search {
+    HWND owner, box;
+  } search{owner, nullptr};
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& search = *reinterpret_cast<Search*>(param);
+        wchar_t name[16]{};
+        GetClassNameW(window, name, 16);
+        if (GetWindow(window, GW_OWNER) != search.owner || std::wstring(name) != L"#32770") {
+          return TRUE;
+        }
+        search.box = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.box;
+}
+
+// Waits up to 5 s for `done`.
+template <typename Done>
+bool waitFor(Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// Waits until the window has read the pad twice more: it has seen how it is held.
+void padSeen() {
+  const int from = padReadings;
+  waitFor([&] { return padReadings >= from + 2; });
+}
+
+// The design's box is the system's, which takes no pad: the window's pads
+// are still read while it is up, and A or B closes it as its OK does. The
+// pad's other buttons meanwhile do nothing, then or after.
+TEST(Win32Runtime, APadsAOrBClosesTheBox) {
+  Win32Runtime runtime(launcher::oDarkDesign(), padState);
+  Clicks form;
+  runtime.start(form, SW_SHOWNORMAL);
+  const HWND window = runtime.window();
+  const DWORD thread = GetCurrentThreadId();
+  for (const WORD answer : {WORD(XINPUT_GAMEPAD_A), WORD(XINPUT_GAMEPAD_B)}) {
+    SCOPED_TRACE(answer == XINPUT_GAMEPAD_A ? "A" : "B");
+    bool upAfterDown = false, closedByPad = false;
+    std::thread player([&] {
+      HWND box = nullptr;
+      if (!waitFor([&] { return (box = boxOf(thread, window)) != nullptr; })) return;
+      padSeen();
+      padButtons = XINPUT_GAMEPAD_DPAD_DOWN | XINPUT_GAMEPAD_START;
+      padSeen();
+      padButtons = 0;
+      padSeen();
+      upAfterDown = IsWindow(box);
+      padButtons = answer;
+      closedByPad = waitFor([&] { return !IsWindow(box); });
+      // Unanswered: closed here, so that the test ends.
+      if (!closedByPad) PostMessageW(box, WM_CLOSE, 0, 0);
+    });
+    const int answered = runtime.host().messageBox("Put the pad down.", MB_OK, "launcher");
+    player.join();
+    EXPECT_TRUE(upAfterDown) << "the pad's Down or Start closed the box";
+    EXPECT_TRUE(closedByPad) << "the pad did not close the box";
+    EXPECT_EQ(answered, IDOK);
+    EXPECT_FALSE(runtime.host().boxUp());
+    padButtons = 0;
+    const int readBefore = padReadings;
+    pumpUntil([&] { return padReadings >= readBefore + 2; }, std::chrono::seconds(2));
+    EXPECT_EQ(form.clicked, std::vector<forms::ControlId>{})
+        << "the pad's Start acted after the box";
+    EXPECT_EQ(runtime.host().state().focusShown, std::nullopt)
+        << "the pad's Down acted after the box";
+  }
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <windowsx.h>
 
+#include <array>
 #include <future>
+#include <iterator>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "backends/win32/late_music_device.h"
 #include "backends/win32/mci_music_device.h"
@@ -46,6 +50,40 @@ std::optional<forms::NavigationKey> navigationKeyOf(WPARAM key) {
     default:
       return std::nullopt;
   }
+}
+
+// The keys down as the thread's input now stands (what its messages so far
+// have said), as the focus comes.
+std::vector<forms::InputModel::KeyCode> keysDownNow() {
+  std::array<BYTE, 256> state{};
+  std::vector<forms::InputModel::KeyCode> down;
+  if (!GetKeyboardState(state.data())) return down;
+  for (std::size_t key = 0; key < state.size(); ++key) {
+    if (state[key] & 0x80) down.push_back(forms::InputModel::KeyCode(key));
+  }
+  return down;
+}
+
+// A message box of this thread's, owned by `owner`.
+HWND messageBoxOf(HWND owner) {
+  struct Search {
+    HWND owner;
+    HWND box = nullptr;
+  } search{owner};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& search = *reinterpret_cast<Search*>(param);
+        wchar_t name[16]{};
+        GetClassNameW(window, name, int(std::size(name)));
+        if (GetWindow(window, GW_OWNER) != search.owner || std::wstring_view(name) != L"#32770") {
+          return TRUE;
+        }
+        search.box = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.box;
 }
 
 // The system's DPI (the primary display's): all there is before the window.
@@ -104,8 +142,9 @@ void endProcessNow(int status) {
   for (;;) Sleep(INFINITE);
 }
 
-Win32Runtime::Win32Runtime(const forms::FormDesign& design)
+Win32Runtime::Win32Runtime(const forms::FormDesign& design, XInputPads::GetState readPads)
     : design_(design),
+      readPads_(readPads),
       scale_(scaleFor(design, systemDpi(), primaryWorkArea())),
       width_(forms::toPixels(design.clientWidth, scale_)),
       height_(forms::toPixels(design.clientHeight, scale_)),
@@ -302,12 +341,26 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
       onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    // Alt+F4 comes as WM_SYSKEYDOWN and stays the system's; a key let go
+    // while Alt is held is still let go. Bit 30: the key was down before.
     case WM_KEYDOWN:
-      onKey(wParam, (lParam & (1 << 30)) != 0);
+      host_.keyDown(UINT(wParam), navigationKeyOf(wParam), (GetKeyState(VK_SHIFT) & 0x8000) != 0,
+                    (lParam & (1 << 30)) != 0);
       return 0;
+    case WM_KEYUP:
+      host_.keyUp(UINT(wParam));
+      return 0;
+    case WM_SYSKEYUP:
+      host_.keyUp(UINT(wParam));
+      return DefWindowProcW(window_, message, wParam, lParam);
     case WM_SETFOCUS:
+      focused_ = true;
+      host_.focusGained(keysDownNow());
+      pacePads();
+      return 0;
     case WM_KILLFOCUS:
-      focused_ = message == WM_SETFOCUS;
+      focused_ = false;
+      host_.focusLost();
       pacePads();
       return 0;
     case WM_TIMER:
@@ -325,11 +378,19 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The box has the focus the window gave it: the pads are still the player's.
 void Win32Runtime::pacePads() {
-  if (focused_ && frameShown_ && !pads_) pads_.emplace();
+  const bool focused = focused_ || boxShowing_;
+  if (focused && frameShown_ && !pads_) {
+    if (readPads_) {
+      pads_.emplace(readPads_);
+    } else {
+      pads_.emplace();
+    }
+  }
   const std::optional<int> interval =
       pads_ && pads_->available()
-          ? forms::controllerPollInterval({.focused = focused_, .connected = pads_->anyConnected()})
+          ? forms::controllerPollInterval({.focused = focused, .connected = pads_->anyConnected()})
           : std::nullopt;
   if (interval == padInterval_) return;
   if (interval) {
@@ -340,18 +401,19 @@ void Win32Runtime::pacePads() {
   padInterval_ = interval;
 }
 
+// MessageBoxW's own loop delivers the window's timer too, so this also runs
+// while the box is up (and may run inside a command a pad started).
 void Win32Runtime::onPadTimer() {
-  if (!pads_ || !focused_) return;
+  if (!pads_ || !(focused_ || boxShowing_)) return;
   for (const forms::Navigation input : pads_->poll()) host_.navigate(input);
+  if (boxShowing_ && host_.boxAnswered() && !boxClosing_) {
+    // As its OK closes it; where it is not made yet, at the next reading.
+    if (const HWND box = messageBoxOf(window_)) {
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      boxClosing_ = true;
+    }
+  }
   pacePads();  // a pad came or went
-}
-
-// Alt+F4 comes as WM_SYSKEYDOWN and stays the system's.
-void Win32Runtime::onKey(WPARAM key, bool repeated) {
-  const auto which = navigationKeyOf(key);
-  if (!which) return;
-  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  if (const auto input = forms::navigationForKey(*which, shift, repeated)) host_.navigate(*input);
 }
 
 bool Win32Runtime::rescale(unsigned dpi, const RECT& workArea) {
@@ -423,10 +485,18 @@ std::unique_ptr<forms::MusicDevice> Win32Runtime::makeMusicDevice() {
   return device;
 }
 
+// The box's keys and clicks are its own. Owned by the window: Windows keeps
+// the window's input from it while the box is up. A pad answers it through
+// the host, which the window's timer asks meanwhile.
 int Win32Runtime::messageBox(std::string_view prompt, int buttons, std::string_view title) {
-  // Owned by the window: Windows keeps its clicks from it while the box is up.
-  return MessageBoxW(window_, os::toUtf16(prompt).c_str(), os::toUtf16(title).c_str(),
-                     static_cast<UINT>(buttons));
+  boxShowing_ = true;
+  boxClosing_ = false;
+  pacePads();
+  const int answer = MessageBoxW(window_, os::toUtf16(prompt).c_str(), os::toUtf16(title).c_str(),
+                                 static_cast<UINT>(buttons));
+  boxShowing_ = false;
+  pacePads();
+  return answer;
 }
 
 // At once: a worker stuck in a device call may hold what an orderly exit

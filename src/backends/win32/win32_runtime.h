@@ -35,7 +35,9 @@ void reportFailure(const std::exception& failure, HWND owner = nullptr);
 // prepares fonts on workers of its own, and the multimedia controls run theirs.
 class Win32Runtime : private forms::Backend {
  public:
-  explicit Win32Runtime(const forms::FormDesign& design);
+  // `readPads`: what the pads' state is read through in place of the
+  // system's XInput (tests).
+  explicit Win32Runtime(const forms::FormDesign& design, XInputPads::GetState readPads = nullptr);
   ~Win32Runtime() override;
   Win32Runtime(const Win32Runtime&) = delete;
   Win32Runtime& operator=(const Win32Runtime&) = delete;
@@ -64,7 +66,6 @@ class Win32Runtime : private forms::Backend {
 
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void onKey(WPARAM key, bool repeated);
   // Asks XInput at the pace its pads need now, or stops asking.
   void pacePads();
   void onPadTimer();
@@ -80,6 +81,7 @@ class Win32Runtime : private forms::Backend {
   void onDpiChanged(unsigned dpi, const RECT& suggested);
 
   const forms::FormDesign& design_;
+  XInputPads::GetState readPads_;
   double scale_;
   int width_, height_;
   // Made with the first frame; its workers decode and prepare fonts then.
@@ -93,10 +95,13 @@ class Win32Runtime : private forms::Backend {
   bool dirty_ = true;
   // While the window lets the mouse go itself: that is no lost press.
   bool releasingCapture_ = false;
-  // Game controllers: loaded when the window has focus once its first frame
-  // is out, asked only while it has focus.
+  // Game controllers: loaded when the window (or its box) has focus once
+  // its first frame is out, asked only while one of them has it.
   std::optional<XInputPads> pads_;
   bool focused_ = false;
+  // messageBox() runs MessageBoxW; a pad answered it, and it is told to close.
+  bool boxShowing_ = false;
+  bool boxClosing_ = false;
   bool frameShown_ = false;
   // Music devices asked for before the first frame was out, to be made then.
   // The host's multimedia controls own them, and outlive the start.
