@@ -101,6 +101,20 @@ capture_area() {
   convert -size "$3x$4" -depth 8 "bgra:$raw" -alpha off "$5"
 }
 
+# Runs the KWin script (JavaScript) $2 once, as plugin $1: loaded from a file
+# KWin's user can read, started, and unloaded.
+kwin_script() {
+  local bus
+  bus=$(head -n1 "$WORK/bus")
+  echo "$2" >"$WORK/$1.js"
+  chmod 644 "$WORK/$1.js"
+  for call in "loadScript $WORK/$1.js $1" start "unloadScript $1"; do
+    # shellcheck disable=SC2086 # the method and its arguments
+    "${as_session_user[@]}" gdbus call --address "$bus" --dest org.kde.KWin --object-path /Scripting \
+      --method org.kde.kwin.Scripting.$call >/dev/null || fail "KWin's script $1: $call"
+  done
+}
+
 # The evdev codes of the keys the tests press (linux/input-event-codes.h).
 declare -A KEY_CODE=([Escape]=1 [Tab]=15 [Return]=28 [space]=57 [Down]=108)
 

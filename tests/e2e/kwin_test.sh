@@ -104,8 +104,8 @@ label_at() {
   echo $((WIN_X + x)) $((WIN_Y + y))
 }
 
-# No second window to give the focus to; the tests' pads live in one process.
-INPUT_CANNOT="pad focus-away focus-back"
+# The tests' pads live in one process.
+INPUT_CANNOT="pad"
 drive_start() {
   run_launcher "$1"
   find_window
@@ -147,6 +147,27 @@ drive_box() {
 }
 drive_no_box() {
   wait_for_no_panel || fail "the box is still there"
+}
+# Whether the launcher's trace has its keyboard's $2 (enter, leave) after line $1.
+keyboard_had() {
+  tail -n +$(($1 + 1)) "$WORK/launcher.log" | grep -q "wl_keyboard@[0-9]*\.$2("
+}
+# The keyboard's focus taken from the window by minimising it, or given back,
+# by KWin script $1 doing $2 to the launcher's window; done once the launcher
+# has read its keyboard's $3.
+focus_script() {
+  local mark
+  mark=$(wc -l <"$WORK/launcher.log")
+  kwin_script "$1" "var all = workspace.clientList();
+for (var i = 0; i < all.length; i++)
+  if (all[i].resourceClass == 'launcher') { $2 }"
+  wait_until 200 keyboard_had "$mark" "$3" || fail "$1: the launcher's keyboard had no $3"
+}
+drive_focus_away() {
+  focus_script focus_away "all[i].minimized = true;" leave
+}
+drive_focus_back() {
+  focus_script focus_back "all[i].minimized = false; workspace.activeClient = all[i];" enter
 }
 drive_end() {
   fingers key "${KEY_CODE[Escape]}"
