@@ -22,8 +22,8 @@ linux_build=(g++ cmake make pkg-config
   libxkbcommon-dev wayland-protocols libwayland-bin)
 # What only the tests and the screenshot tool build against; the default
 # preset builds them, so the demo's build needs them too. XTest: the test
-# window manager's clicks.
-test_build=(libgtest-dev libsdl2-image-dev libxkbcommon-dev libxtst-dev)
+# window manager's clicks. KWin's fake-input XML: the tests' fingers under KWin.
+test_build=(libgtest-dev libsdl2-image-dev libxkbcommon-dev libxtst-dev plasma-wayland-protocols)
 # The labels' faces, for a launcher that runs on this machine.
 fonts=(fonts-dejavu-core fonts-liberation2)
 # What the Linux tests run besides the launcher (tests/e2e, tests/release).
@@ -37,9 +37,8 @@ linux_test_tools=(
   # The players' desktops: mutter (with a session bus), xfwm4 and openbox with
   # wmctrl, and the kiosk compositor cage with Xwayland.
   mutter dbus-daemon xfwm4 openbox wmctrl cage xwayland
-  # KDE's compositor, with its fake-input protocol's XML for the tests' fingers
-  # (and gdbus, from libglib2.0-bin below, for its screenshots).
-  kwin-wayland plasma-wayland-protocols
+  # KDE's compositor (gdbus, from libglib2.0-bin below, for its screenshots).
+  kwin-wayland
   # scripts/install.sh's test: the menu entry's tools, the icon cache, chattr,
   # and the file systems games are kept on (FAT, exFAT, NTFS).
   desktop-file-utils libglib2.0-bin xdg-utils gtk-update-icon-cache e2fsprogs
