@@ -125,19 +125,19 @@ expect_started() {
 }
 
 # Waits for the box titled $1, checks that the launcher still runs, and
-# dismisses the box with Return.
+# dismisses the box with the key $2 (Return).
 expect_box() {
-  local box
+  local box key=${2:-Return}
   box=$(wait_for_window "$1") || fail "no box \"$1\": $(tail -5 "$WORK/launcher.log")"
   expect_running "box \"$1\""
   # Wine's boxes take the key only from the keyboard as a whole, not sent to
   # their window.
-  xdotool key Return
+  xdotool key "$key"
   for _ in $(seq "$(tries 200)"); do
     xwininfo -id "$box" 2>/dev/null | grep -q 'IsViewable' || return 0
     sleep 0.05
   done
-  fail "box \"$1\" is still open after Return"
+  fail "box \"$1\" is still open after $key"
 }
 
 # The window's pixels, in $WORK/$1.png, as soon as it shows. The launcher's
@@ -326,6 +326,31 @@ expect_running "Down, Down, Return"
 xdotool windowfocus --sync "$WIN" key Escape
 expect_ended "Escape"
 echo "PASS: Down, Down, Return starts dvupdate.exe minimized and Escape ends the launcher"
+
+# --- A key held from before the window, past the server's repeat delay, does nothing.
+for key in Return space Escape; do
+  xdotool keydown "$key"
+  start_launcher "$GAME1"
+  sleep "$(waited 1)"
+  xdotool keyup "$key"
+  sleep "$(waited 0.3)"
+  expect_running "$key held from before the window"
+  [ "$(wc -l <"$RECORD")" -eq 3 ] || fail "$key held from before the window started: $(cat "$RECORD")"
+  xdotool windowfocus --sync "$WIN" key Escape
+  expect_ended "Escape after $key held"
+done
+echo "PASS: Return, Space or Escape held from before the window does nothing"
+
+# --- After a box that Escape closed, Return acts at once: the Escape let go
+# over the window is no key held.
+start_launcher "$GAME1"
+xdotool windowfocus --sync "$WIN" key --delay 100 Down Return
+expect_box "DvRemar Config Executable Error" Escape
+xdotool windowfocus --sync "$WIN" key Return
+expect_box "DvRemar Config Executable Error"
+xdotool windowfocus --sync "$WIN" key Escape
+expect_ended "Escape after the boxes"
+echo "PASS: a box closed by Escape, then Return runs the focused command again"
 
 # --- Second edition: no game at all.
 GAME2=$WORK/game2

@@ -326,24 +326,23 @@ DWORD WINAPI padState(DWORD user, XINPUT_STATE* state) {
   return ERROR_SUCCESS;
 }
 
+struct BoxSearch {
+  HWND owner, box;
+};
+
+BOOL CALLBACK takeBoxOf(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<BoxSearch*>(param);
+  wchar_t name[16]{};
+  GetClassNameW(window, name, 16);
+  if (GetWindow(window, GW_OWNER) != search.owner || std::wstring(name) != L"#32770") return TRUE;
+  search.box = window;
+  return FALSE;
+}
+
 // The box of `thread`'s owned by `owner`.
 HWND boxOf(DWORD thread, HWND owner) {
-  struct Search {
-    HWND owner, box;
-  } search{owner, nullptr};
-  EnumThreadWindows(
-      thread,
-      [](HWND window, LPARAM param) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(param);
-        wchar_t name[16]{};
-        GetClassNameW(window, name, 16);
-        if (GetWindow(window, GW_OWNER) != search.owner || std::wstring(name) != L"#32770") {
-          return TRUE;
-        }
-        search.box = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  BoxSearch search{owner, nullptr};
+  EnumThreadWindows(thread, takeBoxOf, reinterpret_cast<LPARAM>(&search));
   return search.box;
 }
 

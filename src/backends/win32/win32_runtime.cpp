@@ -64,25 +64,27 @@ std::vector<forms::InputModel::KeyCode> keysDownNow() {
   return down;
 }
 
+struct BoxSearch {
+  HWND owner;
+  HWND box = nullptr;
+};
+
+// A callback of the system's (its calling convention, on 32-bit Windows).
+BOOL CALLBACK takeBoxOf(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<BoxSearch*>(param);
+  wchar_t name[16]{};
+  GetClassNameW(window, name, int(std::size(name)));
+  if (GetWindow(window, GW_OWNER) != search.owner || std::wstring_view(name) != L"#32770") {
+    return TRUE;
+  }
+  search.box = window;
+  return FALSE;
+}
+
 // A message box of this thread's, owned by `owner`.
 HWND messageBoxOf(HWND owner) {
-  struct Search {
-    HWND owner;
-    HWND box = nullptr;
-  } search{owner};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM param) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(param);
-        wchar_t name[16]{};
-        GetClassNameW(window, name, int(std::size(name)));
-        if (GetWindow(window, GW_OWNER) != search.owner || std::wstring_view(name) != L"#32770") {
-          return TRUE;
-        }
-        search.box = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  BoxSearch search{owner};
+  EnumThreadWindows(GetCurrentThreadId(), takeBoxOf, reinterpret_cast<LPARAM>(&search));
   return search.box;
 }
 
