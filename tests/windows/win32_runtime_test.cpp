@@ -270,7 +270,8 @@ void send(HWND window, const KeyEvent& e) {
 struct KeyScript {
   const char* name;
   std::vector<KeyEvent> events;
-  std::vector<char> clicks;  // 'f': the focused command (the first), 'c': the cancelling one
+  // The commands run: '0' to '3', the focus order's; 'c', the cancelling one.
+  std::string clicks;
   friend void PrintTo(const KeyScript& s, std::ostream* out) { *out << s.name; }
 };
 
@@ -280,21 +281,31 @@ TEST(Win32Runtime, KeysRunCommandsOnlyWhenPressedWhileTheWindowListens) {
   const KeyEvent down{KeyEvent::Down, VK_RETURN}, repeat{KeyEvent::Repeat, VK_RETURN},
       up{KeyEvent::Up, VK_RETURN}, lost{KeyEvent::FocusLost};
   const std::vector<KeyScript> scripts = {
-      {"a press", {down}, {'f'}},
-      {"a press and its repeats", {down, repeat, repeat}, {'f'}},
-      {"first heard as a repeat, then pressed anew", {repeat, repeat, up, down}, {'f'}},
-      // Bit 30 clear: only the focus's reading of the keys holds it.
-      {"held as the focus came", {{KeyEvent::FocusGained, 0, {VK_RETURN}}, down, up, down}, {'f'}},
+      {"a press", {down}, "0"},
+      {"a press and its repeats", {down, repeat, repeat}, "0"},
+      {"Down and its repeats", {{KeyEvent::Down, VK_DOWN}, {KeyEvent::Repeat, VK_DOWN}, down}, "2"},
+      {"first heard as a repeat, then pressed anew", {repeat, repeat, up, down}, "0"},
+      {"Down held as the focus came",
+       {{KeyEvent::FocusGained, 0, {VK_DOWN}},
+        {KeyEvent::Repeat, VK_DOWN},
+        {KeyEvent::Repeat, VK_DOWN},
+        {KeyEvent::Up, VK_DOWN},
+        down},
+       "0"},
       {"Escape held as the focus came",
-       {{KeyEvent::FocusGained, 0, {VK_ESCAPE}}, {KeyEvent::Down, VK_ESCAPE}},
-       {}},
+       {{KeyEvent::FocusGained, 0, {VK_ESCAPE}}, {KeyEvent::Repeat, VK_ESCAPE}},
+       ""},
       {"held across a change of focus",
        {down, lost, {KeyEvent::FocusGained, 0, {VK_RETURN}}, repeat, up, down},
-       {'f', 'f'}},
+       "00"},
       // Its release went to another window: the window never heard it.
-      {"let go while the focus was away", {down, lost, {KeyEvent::FocusGained}, down}, {'f', 'f'}},
-      {"let go while Alt was held", {down, {KeyEvent::UpWithAlt, VK_RETURN}, down}, {'f', 'f'}},
-      {"Escape pressed", {{KeyEvent::Down, VK_ESCAPE}}, {'c'}},
+      {"let go while the focus was away", {down, lost, {KeyEvent::FocusGained}, down}, "00"},
+      // As when a box closes on the press: its release went to the box.
+      {"let go unheard after the focus came",
+       {down, lost, {KeyEvent::FocusGained, 0, {VK_RETURN}}, down},
+       "00"},
+      {"let go while Alt was held", {down, {KeyEvent::UpWithAlt, VK_RETURN}, down}, "00"},
+      {"Escape pressed", {{KeyEvent::Down, VK_ESCAPE}}, "c"},
   };
   const forms::FormDesign& design = launcher::oDarkDesign();
   Win32Runtime runtime(design);
@@ -302,14 +313,19 @@ TEST(Win32Runtime, KeysRunCommandsOnlyWhenPressedWhileTheWindowListens) {
   runtime.start(form, SW_SHOWNORMAL);
   for (const KeyScript& script : scripts) {
     SCOPED_TRACE(testing::PrintToString(script));
-    // Each starts as the window gains the focus with no key held.
+    // Each starts as the window gains the focus with no key held, on the
+    // first command.
+    const auto& focus = runtime.host().state().focusShown;
+    while (focus && *focus != design.keyboard.order.front()) {
+      runtime.host().navigate(forms::Navigation::Next);
+    }
     send(runtime.window(), {KeyEvent::FocusLost});
     send(runtime.window(), {KeyEvent::FocusGained});
     form.clicked.clear();
     for (const KeyEvent& e : script.events) send(runtime.window(), e);
     std::vector<forms::ControlId> expected;
     for (const char c : script.clicks) {
-      expected.push_back(c == 'f' ? design.keyboard.order.front() : design.keyboard.cancel);
+      expected.push_back(c == 'c' ? design.keyboard.cancel : design.keyboard.order[c - '0']);
     }
     EXPECT_EQ(form.clicked, expected);
   }

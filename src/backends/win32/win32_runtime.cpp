@@ -344,10 +344,9 @@ LRESULT Win32Runtime::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     // Alt+F4 comes as WM_SYSKEYDOWN and stays the system's; a key let go
-    // while Alt is held is still let go. Bit 30: the key was down before.
+    // while Alt is held is still let go.
     case WM_KEYDOWN:
-      host_.keyDown(UINT(wParam), navigationKeyOf(wParam), (GetKeyState(VK_SHIFT) & 0x8000) != 0,
-                    (lParam & (1 << 30)) != 0);
+      onKeyDown(UINT(wParam), (lParam & (1 << 30)) != 0);
       return 0;
     case WM_KEYUP:
       host_.keyUp(UINT(wParam));
@@ -416,6 +415,14 @@ void Win32Runtime::onPadTimer() {
     }
   }
   pacePads();  // a pad came or went
+}
+
+// `wasDown`: the system's own word that the key was down before this press.
+// Where it says the key was up, a release the window never heard (a box
+// that closed on the press took it) did come.
+void Win32Runtime::onKeyDown(UINT key, bool wasDown) {
+  if (!wasDown) host_.keyUp(key);
+  host_.keyDown(key, navigationKeyOf(key), (GetKeyState(VK_SHIFT) & 0x8000) != 0, wasDown);
 }
 
 bool Win32Runtime::rescale(unsigned dpi, const RECT& workArea) {

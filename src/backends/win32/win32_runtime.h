@@ -66,6 +66,7 @@ class Win32Runtime : private forms::Backend {
 
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void onKeyDown(UINT key, bool wasDown);
   // Asks XInput at the pace its pads need now, or stops asking.
   void pacePads();
   void onPadTimer();
