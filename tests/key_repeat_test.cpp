@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using forms::KeyRepeat;
@@ -60,3 +62,28 @@ TEST_F(KeyRepeatTest, ARateOfZeroRepeatsNothing) {
 }
 
 }  // namespace
+
+// What only a faulty compositor sends is brought into range: no zero period
+// (a busy loop), no repeat before the key went down, no delay of weeks.
+TEST_F(KeyRepeatTest, SettingsOutOfRangeAreBounded) {
+  const struct {
+    const char* what;
+    int rate, delayMs;
+    std::optional<int> first, then;  // ms until the first repeat, and the next
+  } cases[] = {
+      {"a rate of millions", 2'000'000, 600, 600, 1},
+      {"the highest rate", KeyRepeat::kMaxRate, 600, 600, 1},
+      {"a negative rate", -5, 600, std::nullopt, std::nullopt},
+      {"a negative delay", 25, -1000, 0, 40},
+      {"a delay of weeks", 25, 2'000'000'000, 10'000, 40},
+  };
+  for (const auto& c : cases) {
+    KeyRepeat bounded;
+    bounded.configure(c.rate, milliseconds(c.delayMs));
+    bounded.press(kDown, true, at(0));
+    EXPECT_EQ(bounded.untilNext(at(0)), c.first) << c.what;
+    if (!c.first) continue;
+    EXPECT_EQ(bounded.due(at(*c.first)), kDown) << c.what;
+    EXPECT_EQ(bounded.untilNext(at(*c.first)), c.then) << c.what;
+  }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -15,15 +16,20 @@ class KeyRepeat {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // rate 0: keys do not repeat.
+  // rate 0 (or below): keys do not repeat. Only a faulty compositor sends
+  // more than kMaxRate a second or a delay outside [0, kMaxDelay]: both are
+  // brought into range before they are counted with, so that the period is
+  // never zero and no time overflows.
+  static constexpr int kMaxRate = 1000;
+  static constexpr std::chrono::milliseconds kMaxDelay{10'000};
   void configure(int rate, std::chrono::milliseconds delay) {
-    rate_ = rate;
-    delay_ = delay;
-    if (rate_ <= 0) held_.reset();
+    rate_ = std::clamp(rate, 0, kMaxRate);
+    delay_ = std::clamp(delay, std::chrono::milliseconds::zero(), kMaxDelay);
+    if (rate_ == 0) held_.reset();
   }
   void press(std::uint32_t key, bool repeats, Clock::time_point now) {
     held_.reset();
-    if (rate_ <= 0 || !repeats) return;
+    if (rate_ == 0 || !repeats) return;
     held_ = key;
     next_ = now + delay_;
   }
