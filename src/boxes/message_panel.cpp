@@ -7,6 +7,7 @@
 
 #include "boxes/box_look.h"
 #include "os/posix/font_lookup.h"
+#include "text/font_choice.h"
 #include "text/fonts.h"
 
 namespace boxes {
@@ -66,8 +67,8 @@ void MessagePanel::letter(double scale) {
   // The fonts are needed only to draw these few captions.
   text::Fonts fonts;
   auto open = [&](int weight) {
-    const os::FontMatch match = os::findFont("Liberation Sans", os::kSansSerifFallbacks, weight);
-    return fonts.open(match.file, kFontPoints, dpi);
+    return text::openFace(fonts, "Liberation Sans", os::kSansSerifFallbacks, weight, kFontPoints,
+                          dpi);
   };
   const text::Font regular = open(400), bold = open(700);
   Lettering lettering;

@@ -8,11 +8,10 @@
 #include "raster/picture.h"
 #include "raster/prestretched_pictures.h"
 #include "raster/system_colours.h"
+#include "text/font_choice.h"
 
 namespace raster {
 
-using os::findFont;
-using os::FontMatch;
 namespace {
 
 // The default font: a narrow sans-serif face, as dialogs and labels expect.
@@ -44,11 +43,12 @@ FormRenderer::Lettering FormRenderer::prepareLettering(const forms::FormDesign& 
     auto key = std::make_pair(std::string(control.font.family), fontPoints(control.font));
     if (lettering.fonts.contains(key)) continue;
     // A named face falls back to a serif one; the default font is sans-serif.
-    const FontMatch match =
+    text::Font opened =
         control.font.family.empty()
-            ? findFont(kDefaultFontFamily, os::kSansSerifFallbacks, control.font.weight)
-            : findFont(control.font.family, os::kSerifFallbacks, control.font.weight);
-    text::Font opened = lettering.library->open(match.file, key.second, dpi);
+            ? text::openFace(*lettering.library, kDefaultFontFamily, os::kSansSerifFallbacks,
+                             control.font.weight, key.second, dpi)
+            : text::openFace(*lettering.library, control.font.family, os::kSerifFallbacks,
+                             control.font.weight, key.second, dpi);
     lettering.fonts.emplace(std::move(key), opened);
   }
   lettering.captions.resize(design.controls.size());

@@ -82,7 +82,9 @@ sigset_t heldSignals;
 
 void holdTerminationSignals() {
   sigemptyset(&heldSignals);
-  for (const int signal : {SIGTERM, SIGINT}) {
+  // SIGHUP: the terminal the launcher was started from closed, an ending
+  // like any other (nohup's ignored one stays ignored).
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     struct sigaction current {};
     if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
       sigaddset(&heldSignals, signal);

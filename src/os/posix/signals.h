@@ -4,10 +4,11 @@
 
 namespace os {
 
-// First thing in main, before any thread starts: SIGTERM and SIGINT are held
-// back in every thread the program makes, for watchTerminationSignals() to
-// take. A signal ignored when the launcher started stays ignored (a
-// background job's SIGINT); started programs get none held back.
+// First thing in main, before any thread starts: SIGTERM, SIGINT and SIGHUP
+// are held back in every thread the program makes, for
+// watchTerminationSignals() to take. A signal ignored when the launcher
+// started stays ignored (a background job's SIGINT, nohup's SIGHUP); started
+// programs get none held back.
 void holdTerminationSignals();
 
 // Starts a thread that waits for a held termination signal, then runs
