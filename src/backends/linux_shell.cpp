@@ -1,5 +1,7 @@
 #include "backends/linux_shell.h"
 
+#include <malloc.h>
+
 #include <iostream>
 #include <utility>
 
@@ -41,11 +43,19 @@ void LinuxShell::handleControllers() {
   if (dirty_ && !host.ended()) present();
 }
 
+// A new scale: the old renderer's pictures and fonts go before the new ones
+// come, and once the new frame is drawn (its workers done) the heap is
+// trimmed. glibc keeps what large pictures left in its arenas (the workers'
+// too) otherwise, and a player who went to a higher scale and back would
+// keep paying for it.
 void LinuxShell::render(const raster::PixelView& target, const forms::DrawPlan& plan) {
-  if (plan.scale != renderer_->scale()) {
+  const bool rescaled = plan.scale != renderer_->scale();
+  if (rescaled) {
+    renderer_.reset();
     renderer_ = std::make_unique<raster::FormRenderer>(design_, plan.scale);
   }
   renderer_->draw(target, plan);
+  if (rescaled) malloc_trim(0);
 }
 
 void LinuxShell::tellUndrawableBox(std::string_view title, std::string_view prompt) {

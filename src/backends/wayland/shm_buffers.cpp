@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -36,10 +37,7 @@ bool ShmBuffers::holds(int w, int h) const {
 raster::PixelView ShmBuffers::drawable(int w, int h) {
   if (!current_ || current_->busy || !holds(w, h)) {
     current_ = nullptr;
-    // Buffers of another size are of no more use.
-    std::erase_if(buffers_, [&](const std::unique_ptr<Buffer>& b) {
-      return !b->busy && (b->w != w || b->h != h);
-    });
+    dropOtherSizes(w, h);
     const auto free = std::find_if(buffers_.begin(), buffers_.end(),
                                    [](const std::unique_ptr<Buffer>& b) { return !b->busy; });
     if (free != buffers_.end()) {
@@ -58,9 +56,21 @@ wl_buffer* ShmBuffers::handOver() {
   return current_->buffer;
 }
 
+// Buffers of another size are of no more use.
+void ShmBuffers::dropOtherSizes(int w, int h) {
+  std::erase_if(buffers_, [&](const std::unique_ptr<Buffer>& b) {
+    return !b->busy && (b->w != w || b->h != h);
+  });
+}
+
 std::unique_ptr<ShmBuffers::Buffer> ShmBuffers::allocate(int w, int h) {
   if (w <= 0 || h <= 0) throw forms::Failure("the window has no size");
+  // wl_shm takes the pool's size as an int32.
+  if (std::size_t(w) * std::size_t(h) > std::size_t(INT32_MAX) / 4) {
+    throw forms::Failure("the window is too large for shared memory");
+  }
   auto made = std::make_unique<Buffer>();
+  made->owner = this;
   const int stride = w * 4;
   made->bytes = std::size_t(stride) * std::size_t(h);
   made->w = w;
@@ -91,8 +101,15 @@ std::unique_ptr<ShmBuffers::Buffer> ShmBuffers::allocate(int w, int h) {
   return made;
 }
 
+// The last frame of an old scale is let go once the new one shows: freed
+// then, not when the next frame is drawn, which may be never.
 void ShmBuffers::onRelease(void* data, wl_buffer*) {
-  static_cast<Buffer*>(data)->busy = false;
+  Buffer* released = static_cast<Buffer*>(data);
+  released->busy = false;
+  ShmBuffers& owner = *released->owner;
+  if (owner.current_ && released != owner.current_) {
+    owner.dropOtherSizes(owner.current_->w, owner.current_->h);
+  }
 }
 
 }  // namespace wayland_shell

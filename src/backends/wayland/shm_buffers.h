@@ -13,7 +13,9 @@ namespace wayland_shell {
 
 // The window's pixels in shared memory the compositor reads (XRGB8888: the
 // raster's own 0xAARRGGBB words). A buffer handed to the compositor is not
-// drawn into again until it lets it go; another is drawn meanwhile.
+// drawn into again until it lets it go; another is drawn meanwhile. A buffer
+// of a size no longer drawn (the scale or the size changed) is freed as soon
+// as the compositor lets it go.
 //
 // Threads: the user-interface thread, which dispatches the compositor's
 // releases.
@@ -37,6 +39,7 @@ class ShmBuffers {
 
  private:
   struct Buffer {
+    ShmBuffers* owner = nullptr;
     wl_buffer* buffer = nullptr;
     void* pixels = nullptr;
     std::size_t bytes = 0;
@@ -46,6 +49,8 @@ class ShmBuffers {
   };
   std::unique_ptr<Buffer> allocate(int w, int h);
   static void onRelease(void* data, wl_buffer* buffer);
+  // Frees the buffers the compositor has let go that are not of w × h pixels.
+  void dropOtherSizes(int w, int h);
 
   wl_shm* shm_;
   std::vector<std::unique_ptr<Buffer>> buffers_;

@@ -15,9 +15,13 @@ namespace wayland_shell {
 namespace {
 
 // The versions the shell is written against: nothing newer is asked for.
-constexpr std::uint32_t kCompositorVersion = 4;  // buffer scale (3), damage in buffer pixels
-constexpr std::uint32_t kSeatVersion = 5;        // release, key repeat's settings (4)
-constexpr std::uint32_t kOutputVersion = 2;      // scale
+// wl_compositor: buffer scale (3), damage in buffer pixels (4), the surface's
+// preferred scale (6); never above what the loaded libwayland can decode (an
+// event it does not know ends the connection).
+const std::uint32_t kCompositorVersion =
+    std::min(6u, std::uint32_t(wl_compositor_interface.version));
+constexpr std::uint32_t kSeatVersion = 5;    // release, key repeat's settings (4)
+constexpr std::uint32_t kOutputVersion = 2;  // scale
 
 template <typename Proxy>
 Proxy* bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface,

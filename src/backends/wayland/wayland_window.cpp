@@ -15,7 +15,14 @@
 namespace wayland_shell {
 namespace {
 
-constexpr std::uint32_t kBufferScaleSince = 3;  // wl_surface.set_buffer_scale
+constexpr std::uint32_t kBufferScaleSince = 3;     // wl_surface.set_buffer_scale
+constexpr std::uint32_t kPreferredScaleSince = 6;  // wl_surface.preferred_buffer_scale
+// What a compositor may ask for, bounded before any arithmetic: a faulty one
+// must not make a buffer whose size overflows (wl_shm takes an int32 size).
+constexpr int kMaxSide = 8192;  // logical units: an 8K output at scale 1
+constexpr double kMinScale = 0.25;
+constexpr double kMaxScale = 8.0;
+constexpr int kMaxBufferSide = 16384;  // pixels: 1 GiB a buffer at most
 // Desktop entries and compositors' rules know the launcher by this name.
 constexpr const char* kAppId = "launcher";
 
@@ -23,14 +30,31 @@ WaylandWindow* windowOf(void* data) {
   return static_cast<WaylandWindow*>(data);
 }
 
+// wl_surface's events up to version 6, in the protocol's order. libwayland
+// before 1.22 declares only the first two; a surface of version 6 is sent the
+// others, and libwayland calls whatever stands at their place.
+struct SurfaceEvents {
+  void (*enter)(void*, wl_surface*, wl_output*);
+  void (*leave)(void*, wl_surface*, wl_output*);
+  void (*preferredBufferScale)(void*, wl_surface*, std::int32_t);
+  void (*preferredBufferTransform)(void*, wl_surface*, std::uint32_t);
+};
+
+std::uint32_t versionOf(wl_surface* surface) {
+  return wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface));
+}
+
 }  // namespace
 
 WaylandWindow::WaylandWindow(WaylandDisplay& display, const std::string& title, int w, int h)
     : display_(display), designW_(w), designH_(h), buffers_(display.shm()), w_(w), h_(h) {
   surface_ = wl_compositor_create_surface(display_.compositor());
-  static constexpr wl_surface_listener kSurfaceListener{&WaylandWindow::onEnter,
-                                                        &WaylandWindow::onLeave};
-  wl_surface_add_listener(surface_, &kSurfaceListener, this);
+  static constexpr SurfaceEvents kSurfaceEvents{&WaylandWindow::onEnter, &WaylandWindow::onLeave,
+                                                &WaylandWindow::onPreferredBufferScale,
+                                                &WaylandWindow::onPreferredBufferTransform};
+  wl_proxy_add_listener(
+      reinterpret_cast<wl_proxy*>(surface_),
+      reinterpret_cast<void (**)(void)>(const_cast<SurfaceEvents*>(&kSurfaceEvents)), this);
   xdgSurface_ = xdg_wm_base_get_xdg_surface(display_.shell(), surface_);
   static constexpr xdg_surface_listener kXdgSurfaceListener{&WaylandWindow::onSurfaceConfigure};
   xdg_surface_add_listener(xdgSurface_, &kXdgSurfaceListener, this);
@@ -86,8 +110,9 @@ void WaylandWindow::onSurfaceConfigure(void* data, xdg_surface*, std::uint32_t s
 
 void WaylandWindow::onToplevelConfigure(void* data, xdg_toplevel*, std::int32_t w, std::int32_t h,
                                         wl_array*) {
-  windowOf(data)->configuredW_ = w;
-  windowOf(data)->configuredH_ = h;
+  // Below 0 is no size (the window's own); above the bound, the bound.
+  windowOf(data)->configuredW_ = std::clamp(w, 0, kMaxSide);
+  windowOf(data)->configuredH_ = std::clamp(h, 0, kMaxSide);
 }
 
 void WaylandWindow::onClose(void* data, xdg_toplevel*) {
@@ -106,6 +131,12 @@ void WaylandWindow::onPreferredScale(void* data, wp_fractional_scale_v1*, std::u
   windowOf(data)->preferred120_ = scale120;
 }
 
+void WaylandWindow::onPreferredBufferScale(void* data, wl_surface*, std::int32_t factor) {
+  windowOf(data)->preferredBufferScale_ = std::clamp(factor, 1, int(kMaxScale));
+}
+
+void WaylandWindow::onPreferredBufferTransform(void*, wl_surface*, std::uint32_t) {}
+
 void WaylandWindow::onFrameDone(void* data, wl_callback* callback, std::uint32_t) {
   WaylandWindow* window = windowOf(data);
   wl_callback_destroy(callback);
@@ -121,12 +152,24 @@ int WaylandWindow::outputScale() const {
   return scale;
 }
 
+bool WaylandWindow::fractional() const {
+  return viewport_ && preferred120_ > 0;
+}
+
+// The compositor's own word first (the fractional scale, exact; the
+// surface's preferred buffer scale), else the outputs' scale. However large
+// the window's size, the buffer stays within kMaxBufferSide: where it would
+// not, the frame is drawn at less and the compositor enlarges it.
 double WaylandWindow::scale() const {
-  if (viewport_ && preferred120_ > 0) {
-    return std::max(0.25, std::round(preferred120_ / 120.0 * 4.0) / 4.0);
+  const double fits = double(kMaxBufferSide) / std::max(w_, h_);
+  if (fractional()) {
+    return std::clamp(preferred120_ / 120.0, kMinScale, std::min(kMaxScale, fits));
   }
-  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) < kBufferScaleSince) return 1.0;
-  return outputScale();
+  if (versionOf(surface_) < kBufferScaleSince) return 1.0;
+  const int asked = versionOf(surface_) >= kPreferredScaleSince && preferredBufferScale_ > 0
+                        ? preferredBufferScale_
+                        : outputScale();
+  return std::clamp(double(asked), 1.0, std::min(kMaxScale, std::floor(fits)));
 }
 
 void WaylandWindow::pixelSize(int& w, int& h) const {
@@ -156,10 +199,10 @@ void WaylandWindow::commit() {
   if (drawn_ && holdsCurrentFrame()) {
     drawn_ = false;
     const double s = scale();
-    if (viewport_ && preferred120_ > 0) {
+    if (fractional()) {
       wl_surface_set_buffer_scale(surface_, 1);
       wp_viewport_set_destination(viewport_, w_, h_);
-    } else if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= kBufferScaleSince) {
+    } else if (versionOf(surface_) >= kBufferScaleSince) {
       wl_surface_set_buffer_scale(surface_, int(s));
     }
     wl_surface_attach(surface_, buffers_.handOver(), 0, 0);

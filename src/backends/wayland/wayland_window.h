@@ -24,9 +24,10 @@ class WaylandDisplay;
 // The launcher's toplevel: its surface, its one fixed size in the
 // compositor's logical units (min = max, so that tiling layouts let it
 // float), no decorations, and the pixels it shows, drawn at the scale of the
-// outputs it is on: an integer buffer scale, or a fractional one where the
-// compositor offers it with a viewport. A size the compositor gives instead
-// (a kiosk's whole output, a fullscreen) is taken as the window's size.
+// compositor's preferred scale: a fractional one, exact, where it offers one
+// with a viewport; else an integer buffer scale, the surface's preferred one
+// (wl_surface version 6) or the largest of the outputs it is on. A size the compositor gives
+// instead (a kiosk's whole output, a fullscreen) is taken as the window's size.
 //
 // What the compositor tells is kept, not acted on, while its events are
 // dispatched: the runtime asks for it afterwards (configured(), closed(),
@@ -44,7 +45,7 @@ class WaylandWindow {
   // The window's size in logical units: its own, or one the compositor gave.
   int width() const { return w_; }
   int height() const { return h_; }
-  // Pixels to each logical unit: the output's scale, in quarter steps.
+  // Pixels to each logical unit: the compositor's preferred scale, exactly.
   double scale() const;
   // The integer scale of the outputs the window is on, for its cursor.
   int outputScale() const;
@@ -72,8 +73,12 @@ class WaylandWindow {
   static void onEnter(void* data, wl_surface* surface, wl_output* output);
   static void onLeave(void* data, wl_surface* surface, wl_output* output);
   static void onPreferredScale(void* data, wp_fractional_scale_v1* scale, std::uint32_t scale120);
+  static void onPreferredBufferScale(void* data, wl_surface* surface, std::int32_t factor);
+  static void onPreferredBufferTransform(void* data, wl_surface* surface, std::uint32_t transform);
   static void onFrameDone(void* data, wl_callback* callback, std::uint32_t time);
   void pixelSize(int& w, int& h) const;
+  // Whether the frame is brought to the window's size by the viewport.
+  bool fractional() const;
 
   WaylandDisplay& display_;
   const int designW_, designH_;
@@ -95,6 +100,7 @@ class WaylandWindow {
   bool configured_ = false;
   bool closed_ = false;
   std::uint32_t preferred120_ = 0;  // fractional scale in 120ths; 0 until told
+  int preferredBufferScale_ = 0;    // wl_surface's (version 6); 0 until told
 };
 
 }  // namespace wayland_shell

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The real launcher under KDE's compositor (KWin, headless Wayland) at output
+# scales 1.2, 1.5 and 2, which KWin offers through its own
+# wp_fractional_scale_v1 with wp_viewporter: the frame last shown is a buffer
+# of the design's size times the scale, rounded (960x718 at 1.2), brought to
+# 800x598 by the viewport, and KWin shows it as the screenshot tool draws
+# the window at that scale, pixel for pixel (its screenshot at the output's
+# own resolution). KWin places the window where it likes: a KWin script
+# moves it to 100,100, a place on whole pixels at every scale here.
+# Usage: kwin_scale_test.sh LAUNCHER ASSETS_DIR SCREENSHOT [SCALE...]
+set -euo pipefail
+LAUNCHER=$(realpath "$1")
+ASSETS=$(realpath "$2")
+SCREENSHOT=$(realpath "$3")
+shift 3
+SCALES=("$@")
+[ ${#SCALES[@]} -gt 0 ] || SCALES=(1.2 1.5 2)
+# shellcheck source=kwin.sh
+source "$(dirname "$0")/kwin.sh"
+# shellcheck source=game.sh
+source "$(dirname "$0")/game.sh"
+
+# The layout's size, in logical units at every scale.
+OUTPUT_W=1280 OUTPUT_H=1024
+WIN_X=100 WIN_Y=100
+
+# KWin as start_kwin has it, its one output at scale $1 (kwin_wayland's
+# --scale: the output's pixels are the layout's times it).
+start_kwin_at() {
+  local runtime=$WORK/runtime
+  make_runtime_dir kwin
+  cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
+  chmod 755 "$WORK/kwin_wayland"
+  "${as_session_user[@]}" "${session_env[@]}" dbus-daemon --session --nofork --print-address=1 \
+    --address="unix:path=$runtime/bus" >"$WORK/bus" 2>"$WORK/dbus.log" &
+  DBUS_PID=$!
+  wait_until 100 test -s "$WORK/bus" || fail "no session bus: $(cat "$WORK/dbus.log")"
+  KWIN_LOG=$WORK/kwin.log
+  "${as_session_user[@]}" "${session_env[@]}" "DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")" \
+    KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$WORK/kwin_wayland" --virtual --width "$OUTPUT_W" \
+    --height "$OUTPUT_H" --scale "$1" --socket wayland-kwin --no-lockscreen \
+    --no-global-shortcuts --no-kactivities >"$KWIN_LOG" 2>&1 &
+  KWIN_PID=$!
+  wait_until 200 test -S "$runtime/wayland-kwin" || fail "KWin did not start: $(cat "$KWIN_LOG")"
+  use_wayland_display wayland-kwin
+}
+
+stop_kwin() {
+  end_process "$KWIN_PID"
+  end_process "$DBUS_PID"
+  wait "$KWIN_PID" "$DBUS_PID" 2>/dev/null || true
+  KWIN_PID=
+  DBUS_PID=
+}
+
+# The launcher's window moved to WIN_X,WIN_Y, then what KWin shows there
+# (800x598 on the layout) at the output's own pixels, into PNG $1. KWin's
+# ScreenShot2 as capture_area has it, with native-resolution.
+capture_window() {
+  local fifo=$WORK/capture.fifo raw=$WORK/capture.raw reader reply size
+  kwin_script place "var all = workspace.clientList();
+for (var i = 0; i < all.length; i++)
+  if (all[i].resourceClass == 'launcher')
+    all[i].frameGeometry = {x: $WIN_X, y: $WIN_Y, width: 800, height: 598};"
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  cat "$fifo" >"$raw" &
+  reader=$!
+  reply=$("${as_session_user[@]}" gdbus call --address "$(head -n1 "$WORK/bus")" \
+    --dest org.kde.KWin --object-path /org/kde/KWin/ScreenShot2 \
+    --method org.kde.KWin.ScreenShot2.CaptureArea "$WIN_X" "$WIN_Y" 800 598 \
+    "{'native-resolution': <true>}" '@h 3' 3>"$fifo") || reply=
+  wait "$reader"
+  [[ "$reply" == *"'format': <uint32 6>"* ]] ||
+    fail "$WHAT: KWin's screenshot: [$reply] $(tail -n 5 "$KWIN_LOG")"
+  size=$(sed -E "s/.*'width': <uint32 ([0-9]+)>.*'height': <uint32 ([0-9]+)>.*/\1x\2/" <<<"$reply")
+  [[ "$size" =~ ^[0-9]+x[0-9]+$ ]] ||
+    size=$(sed -E "s/.*'height': <uint32 ([0-9]+)>.*'width': <uint32 ([0-9]+)>.*/\2x\1/" <<<"$reply")
+  convert -size "$size" -depth 8 "bgra:$raw" -alpha off "$1"
+}
+
+# From the protocol log $1 (WAYLAND_DEBUG), for the last commit of the
+# toplevel's surface that showed a buffer: "WIDTHxHEIGHT scale S destination
+# DW DH", the buffer's size and what the surface was last told.
+last_shown_frame() {
+  awk '
+    function id(text, type) {
+      return match(text, type "[@#][0-9]+") ? substr(text, RSTART, RLENGTH) : ""
+    }
+    / -> xdg_wm_base[@#][0-9]+\.get_xdg_surface\(/ { surface = id($0, "wl_surface") }
+    / -> wl_shm_pool[@#][0-9]+\.create_buffer\(/ {
+      split(substr($0, index($0, "create_buffer(") + 14), a, /[ ,()]+/)
+      size[id($0, "wl_buffer")] = a[5] "x" a[6]
+    }
+    surface != "" && index($0, " -> " surface ".attach(") { attached = id($0, "wl_buffer") }
+    surface != "" && index($0, " -> " surface ".set_buffer_scale(") { split($0, a, /[()]/); scale = a[2] }
+    / -> wp_viewport[@#][0-9]+\.set_destination\(/ {
+      split(substr($0, index($0, "set_destination(") + 16), d, /[ ,)]+/)
+      destination = d[1] " " d[2]
+    }
+    surface != "" && index($0, " -> " surface ".commit()") && attached != "" {
+      shown = size[attached] " scale " (scale == "" ? 1 : scale) " destination " (destination == "" ? "none" : destination)
+      attached = ""
+    }
+    END { print shown }
+  ' "$1"
+}
+
+GAME=$WORK/game
+make_game_folder "$GAME" dvremar.exe
+
+for SCALE in "${SCALES[@]}"; do
+  WHAT="KWin at scale $SCALE"
+  start_kwin_at "$SCALE"
+  (cd "$GAME" && PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy WAYLAND_DEBUG=client \
+    exec ./launcher 2>"$WORK/launcher.log") &
+  LAUNCHER_PID=$!
+  wait_until 200 grep -q 'xdg_surface[@#][0-9]*\.configure(' "$WORK/launcher.log" ||
+    fail "$WHAT: the launcher was never configured: $(launcher_said)"
+
+  preferred=$(awk -v s="$SCALE" 'BEGIN { print int(s * 120 + 0.5) }')
+  want=$(awk -v s="$SCALE" 'function r(x) { return int(x + 0.5) } BEGIN { print r(800 * s) "x" r(598 * s) }')
+  "$SCREENSHOT" 1 "$WORK/want.png" "$SCALE" || fail "$WHAT: the screenshot tool failed"
+  [ "$(identify -format '%wx%h' "$WORK/want.png")" = "$want" ] ||
+    fail "$WHAT: the screenshot tool draws $(identify -format '%wx%h' "$WORK/want.png"), not $want"
+  expect_picture_soon "$WORK/want.png" "$WORK/window.png" "$WHAT: the window" capture_window
+  echo "PASS: $WHAT: KWin shows the window at $want pixels as the screenshot tool draws it"
+
+  grep -Eq "wp_fractional_scale_v1[@#][0-9]+\.preferred_scale\($preferred\)" "$WORK/launcher.log" ||
+    fail "$WHAT: no preferred_scale($preferred) in the protocol log: $(grep -E 'preferred_scale' "$WORK/launcher.log" | tail -n 3)"
+  shown=$(last_shown_frame "$WORK/launcher.log")
+  [ "$shown" = "$want scale 1 destination 800 598" ] ||
+    fail "$WHAT: the frame last shown is [$shown], not a $want buffer brought to 800x598 by the viewport"
+  echo "PASS: $WHAT: told preferred_scale($preferred), the window shows a $want buffer at 800x598"
+
+  said=$(launcher_said)
+  [ -z "$said" ] || fail "$WHAT: the launcher said: $said"
+  kill -TERM "$LAUNCHER_PID"
+  expect_exit_0 "$WHAT: SIGTERM"
+  stop_kwin
+done
