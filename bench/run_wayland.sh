@@ -16,7 +16,6 @@
 #   bench/run_wayland.sh                              the launcher built from this tree
 #   LAUNCHER=/path/to/launcher bench/run_wayland.sh   another build of it
 #   RUNS=20 bench/run_wayland.sh                      rounds (default 9)
-#   COLD=1 bench/run_wayland.sh                       no fontconfig answers kept between starts
 #   SCALE=2 bench/run_wayland.sh                      sway's output at scale 2 (default 1)
 #   BUILD=/path/to/build bench/run_wayland.sh         the floor, micro-benchmarks and default
 #                                                     launcher of another bench build
@@ -25,14 +24,12 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=$(realpath "${BUILD:-$ROOT/build-bench}")
 RUNS=${RUNS:-9}
-COLD=${COLD:-0}
 SCALE=${SCALE:-1}
 
 # shellcheck source=bench/session.sh
 . "$ROOT/bench/session.sh"
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number above 0, not '$RUNS'"
-[[ $COLD =~ ^[01]$ ]] || die "COLD must be 0 or 1, not '$COLD'"
 [[ $SCALE =~ ^[1-4]$ ]] || die "SCALE must be 1, 2, 3 or 4, not '$SCALE'"
 scripts/setup.sh bench >&2
 LAUNCHER=$(realpath "${LAUNCHER:-$BUILD/launcher}")
@@ -71,9 +68,7 @@ start_bench_sway
 # The launcher's audio goes nowhere; the theme is still decoded and mixed.
 export SDL_AUDIODRIVER=dummy
 
-# One cache folder for every run: from the first start on, the launcher
-# finds fontconfig's answers kept there, as a player's later starts do
-# (COLD=1 empties it before each run, as on a player's first start).
+# One game folder for every run.
 GAME=$WORK/game
 make_game_folder "$LAUNCHER" "$GAME"
 
@@ -90,7 +85,6 @@ run_logged() {
   [ "$mode" = traced ] && program=("${TRACE[@]}" "${program[@]}")
   [ "$mode" = memory ] && program=(/usr/bin/time -v -o "$WORK/time" "${program[@]}")
   rm -f "$log" "$log.exec" "$WORK/strace" "$WORK/time"
-  [ "$COLD" = 1 ] && rm -rf "$XDG_CACHE_HOME"
   # The stamp is bash's own clock, read in the process that then execs the
   # program: no fork between the two.
   (cd "$GAME" && export PATH=/usr/bin:/bin WAYLAND_DEBUG=1 && exec 2>"$log" &&
@@ -150,7 +144,6 @@ run_idle() {
   local -a program=(./launcher)
   [ "$who" = floor ] && program=("$WL_FLOOR")
   rm -f "$WORK/idle.exec"
-  [ "$COLD" = 1 ] && rm -rf "$XDG_CACHE_HOME"
   (cd "$GAME" && export PATH=/usr/bin:/bin && exec 2>"$WORK/$who.idle.log" &&
     echo "${EPOCHREALTIME/./}" >"$WORK/idle.exec" && exec "${program[@]}") &
   PROGRAM_PID=$!
@@ -262,8 +255,7 @@ keep_all() {
 TRACE=(strace -f --seccomp-bpf -ttt -e 'trace=execve,openat,connect,memfd_create' -o "$WORK/strace")
 
 LOAD_BEFORE=$(cut -d' ' -f1 /proc/loadavg)
-# Neither run counts: the launcher keeps fontconfig's answers, and the
-# programs' files come into the page cache.
+# Neither run counts: the programs' files come into the page cache.
 note "warming up"
 for who in launcher floor; do
   run_logged $who "$WORK/$who.log"
@@ -329,11 +321,7 @@ unclean=$(wc -l <"$WORK/launcher.unclean")
   echo "$RUNS rounds, the programs taking turns: median, then (min–max)."
   echo
   echo "- launcher: \`$LAUNCHER\` in a first-edition game folder, SDL_AUDIODRIVER=dummy,"
-  if [ "$COLD" = 1 ]; then
-    echo "  no fontconfig answers kept (COLD=1: each start asks fontconfig)."
-  else
-    echo "  fontconfig's answers kept from an earlier start."
-  fi
+  echo "  fontconfig asked anew at each start, as always."
   echo "- floor: \`bench/wl_floor.c\`, plain libwayland-client: wl_compositor, wl_shm and"
   echo "  xdg_wm_base bound, the same 800 × 598 toplevel, and on its first configure a"
   echo "  picture drawn in its own memory (a memfd), attached and committed."
