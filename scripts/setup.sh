@@ -37,6 +37,8 @@ linux_test_tools=(
   # The players' desktops: mutter (with a session bus), xfwm4 and openbox with
   # wmctrl, and the kiosk compositor cage with Xwayland.
   mutter dbus-daemon xfwm4 openbox wmctrl cage xwayland
+  # i3: a tiling window manager that raises what is clicked over a box.
+  i3-wm
   # KDE's compositor (gdbus, from libglib2.0-bin below, for its screenshots).
   kwin-wayland
   # scripts/install.sh's test: the menu entry's tools, the icon cache, chattr,

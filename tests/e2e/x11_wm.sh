@@ -1,5 +1,5 @@
 # Sourced by the end-to-end tests after xvfb.sh: a window manager on the
-# private X server (xfwm4, openbox, or GNOME's mutter on X11), each on a
+# private X server (xfwm4, openbox, i3, or GNOME's mutter on X11), each on a
 # session bus of its own, and helpers for windows it may have framed.
 WM_PID=
 WM_BUS_PID=
@@ -17,7 +17,7 @@ stop_wm() {
 }
 trap 'stop_wm; cleanup' EXIT
 
-# Starts window manager $1 (none, xfwm4, openbox or mutter) on $DISPLAY and
+# Starts window manager $1 (none, xfwm4, openbox, i3 or mutter) on $DISPLAY and
 # waits until it manages the screen. What it says lands in $WORK/wm.log.
 start_wm() {
   stop_wm
@@ -37,6 +37,10 @@ start_wm() {
     xfwm4) command=(xfwm4 --compositor=off) ;;
     openbox) command=(openbox --config-file /dev/null) ;;
     mutter) command=(mutter --x11 --replace --sm-disable) ;;
+    # Click to focus, as the players who move the focus by clicking have it.
+    i3)
+      printf 'focus_follows_mouse no\n' >"$WORK/i3.config"
+      command=(i3 -c "$WORK/i3.config") ;;
     *) fail "no window manager $1" ;;
   esac
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/wm-bus") HOME=$WORK XDG_CONFIG_HOME=$WORK/config \

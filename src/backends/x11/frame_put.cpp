@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "backends/x11/x11_error_trap.h"
 #include "os/posix/loaded_library.h"
 
 namespace x11_shell {
@@ -50,29 +51,11 @@ bool onThisMachine(Display* display) {
 }
 
 // The server tells of a segment it cannot reach by an error, which Xlib's own
-// handler would end the process for: noted instead, for the one display tried.
-Display* tried = nullptr;
-bool refused = false;
-XErrorHandler othersHandler = nullptr;
-int noteRefusal(Display* display, XErrorEvent* error) {
-  if (display == tried) {
-    refused = true;
-    return 0;
-  }
-  return othersHandler(display, error);
-}
-
+// handler would end the process for.
 bool attached(Display* display, XShmSegmentInfo& info) {
-  // Errors of earlier requests are not the attach's.
-  XSync(display, False);
-  tried = display;
-  refused = false;
-  othersHandler = XSetErrorHandler(noteRefusal);
+  X11ErrorTrap trap(display);
   const bool sent = shm()->attach(display, &info);
-  XSync(display, False);
-  XSetErrorHandler(othersHandler);
-  tried = nullptr;
-  return sent && !refused;
+  return !trap.failed() && sent;
 }
 
 // An image whose pixels and segment are ours, not Xlib's to free.

@@ -3,22 +3,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include <utility>
-
-#include "backends/x11/x11_keys.h"
 #include "forms/failure.h"
 
 namespace x11_shell {
 namespace {
 
 constexpr long kBoxEvents = ExposureMask | StructureNotifyMask | FocusChangeMask | ButtonPressMask |
-                            ButtonReleaseMask | KeyPressMask;
-
-bool answersBox(const XKeyEvent& key) {
-  const auto which = navigationKeyOf(key);
-  return which == forms::NavigationKey::Return || which == forms::NavigationKey::Escape ||
-         which == forms::NavigationKey::Space;
-}
+                            ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
 
 // Where the owner is on the screen, or the monitor where there is none.
 Area ownerArea(X11Display& display, Window owner) {
@@ -71,63 +62,22 @@ X11Box::~X11Box() {
   XFlush(display_.get());
 }
 
-void X11Box::present() {
+bool X11Box::okAt(int x, int y) const {
+  return (panel_ ? panel_->okButton() : core_->okButton()).contains(x, y);
+}
+
+void X11Box::present(bool pressed, bool exposed) {
+  if (!exposed && pressed == pressed_) return;
+  pressed_ = pressed;
   if (core_) {
-    core_->draw(window_, pressed_);
+    core_->draw(window_, pressed);
     return;
   }
+  panel_->setPressed(pressed);
   if (panel_->changed()) {
     panel_->draw(raster::PixelView{put_->canvas(w_, h_), w_, h_, w_ * 4}, scale_);
   }
   put_->put();
-}
-
-void X11Box::press(int x, int y) {
-  if (panel_) {
-    panel_->press(x, y);
-  } else {
-    pressed_ = core_->okButton().contains(x, y);
-  }
-}
-
-void X11Box::release(int x, int y) {
-  if (panel_) {
-    panel_->release(x, y);
-    closed_ = panel_->closed();
-  } else {
-    closed_ = std::exchange(pressed_, false) && core_->okButton().contains(x, y);
-  }
-}
-
-void X11Box::handle(const XEvent& event) {
-  switch (event.type) {
-    case Expose:
-      if (event.xexpose.count == 0) present();
-      break;
-    case MapNotify:
-      // No window manager hands a new box the keyboard; most would.
-      if (!focusAsked_) XSetInputFocus(display_.get(), window_, RevertToParent, CurrentTime);
-      focusAsked_ = true;
-      break;
-    case ButtonPress:
-    case ButtonRelease:
-      if (event.xbutton.button != Button1) break;
-      if (event.type == ButtonPress) {
-        press(event.xbutton.x, event.xbutton.y);
-      } else {
-        release(event.xbutton.x, event.xbutton.y);
-      }
-      if (!closed_) present();
-      break;
-    case KeyPress:
-      if (answersBox(event.xkey)) closed_ = true;
-      break;
-    case ClientMessage:
-      if (display_.protocolMessage(event.xclient)) closed_ = true;
-      break;
-    default:
-      break;
-  }
 }
 
 }  // namespace x11_shell

@@ -17,8 +17,8 @@ namespace x11_shell {
 // titled by the window manager's frame, placed over the launcher's window as
 // desktops place a program's boxes (centred across, a third of the way down),
 // its message and OK drawn by the launcher itself (with the server's core
-// font where FreeType cannot be had). OK, Return, Space, Escape and the
-// window manager's close answer it.
+// font where FreeType cannot be had). What answers it is the form host's:
+// the box is only drawn, OK held in or not, and says where OK is.
 //
 // Threads: the user-interface thread, which runs the connection's events.
 class X11Box {
@@ -32,17 +32,13 @@ class X11Box {
   X11Box& operator=(const X11Box&) = delete;
 
   Window window() const { return window_; }
-  // An event of the box's window.
-  void handle(const XEvent& event);
-  // A controller's A or B: either closes the box.
-  void answer() { closed_ = true; }
-  bool closed() const { return closed_; }
+  // Whether a point of the box's window is on OK.
+  bool okAt(int x, int y) const;
+  // Puts the box on the screen with OK held in or let out: all of it where
+  // `exposed`, else only where OK's look changed.
+  void present(bool pressed, bool exposed);
 
  private:
-  void press(int x, int y);
-  void release(int x, int y);
-  void present();
-
   X11Display& display_;
   // The face drawn with FreeType, or else with the core font.
   std::optional<boxes::MessagePanel> panel_;
@@ -51,9 +47,7 @@ class X11Box {
   Window window_ = None;
   std::optional<FramePut> put_;
   int w_ = 0, h_ = 0;
-  bool pressed_ = false;
-  bool closed_ = false;
-  bool focusAsked_ = false;
+  bool pressed_ = false;  // as last drawn
 };
 
 }  // namespace x11_shell

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "backends/x11/x11_error_trap.h"
 #include "backends/x11/xft_dpi.h"
 #include "forms/failure.h"
 #include "os/posix/loaded_library.h"
@@ -26,13 +27,6 @@ struct MotifHints {
   unsigned long status;
 };
 constexpr unsigned long kMotifDecorations = 1UL << 1;
-
-// Requests whose failure changes nothing (the focus of a window unmapped
-// meanwhile, a reply to a window manager gone) must not end the process, as
-// Xlib's own handler would.
-int ignoreError(Display*, XErrorEvent*) {
-  return 0;
-}
 
 // RandR's monitors, loaded rather than linked: not every distribution brings
 // libXrandr. Without it, or on a server older than RandR 1.5, the window is
@@ -110,7 +104,10 @@ const char* const kAtomNames[] = {"WM_PROTOCOLS",
                                   "_NET_WM_WINDOW_TYPE_DIALOG",
                                   "_NET_WM_STATE",
                                   "_NET_WM_STATE_MODAL",
-                                  "_NET_WORKAREA"};
+                                  "_NET_WORKAREA",
+                                  "_NET_SUPPORTED",
+                                  "_NET_SUPPORTING_WM_CHECK",
+                                  "_NET_ACTIVE_WINDOW"};
 static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms));
 
 }  // namespace
@@ -118,7 +115,6 @@ static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms));
 std::optional<X11Display> X11Display::open() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return std::nullopt;
-  XSetErrorHandler(ignoreError);
   const std::optional<XVisualInfo> visual = trueColourVisual(display, DefaultScreen(display));
   if (!visual) {
     XCloseDisplay(display);
@@ -161,24 +157,36 @@ std::optional<double> X11Display::xftDpi() const {
   return x11_shell::xftDpi(XResourceManagerString(display_));
 }
 
-// The monitor within the first desktop's work area.
-Area X11Display::usableArea() const {
-  Area usable = monitor_;
-  Atom type = None;
+std::vector<unsigned long> X11Display::longs(Window window, Atom property, Atom type,
+                                             long most) const {
+  Atom actual = None;
   int format = 0;
   unsigned long items = 0, left = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, root_, atoms_.netWorkArea, 0, 4, False, XA_CARDINAL, &type,
-                         &format, &items, &left, &data) == Success &&
-      data && format == 32 && items >= 4) {
-    const auto* area = reinterpret_cast<const long*>(data);
-    const int x0 = std::max<int>(usable.x, int(area[0]));
-    const int y0 = std::max<int>(usable.y, int(area[1]));
-    const int x1 = std::min<int>(usable.x + usable.w, int(area[0] + area[2]));
-    const int y1 = std::min<int>(usable.y + usable.h, int(area[1] + area[3]));
-    if (x1 > x0 && y1 > y0) usable = {x0, y0, x1 - x0, y1 - y0};
+  std::vector<unsigned long> found;
+  if (XGetWindowProperty(display_, window, property, 0, most, False, type, &actual, &format, &items,
+                         &left, &data) == Success &&
+      data && format == 32) {
+    // Format 32 items come as C longs, whatever their size.
+    const auto* item = reinterpret_cast<const unsigned long*>(data);
+    found.assign(item, item + items);
   }
   if (data) XFree(data);
+  return found;
+}
+
+// The monitor within the first desktop's work area.
+Area X11Display::usableArea() const {
+  Area usable = monitor_;
+  const std::vector<unsigned long> area = longs(root_, atoms_.netWorkArea, XA_CARDINAL, 4);
+  if (area.size() >= 4) {
+    const auto at = [&](int i) { return int(long(area[i])); };
+    const int x0 = std::max(usable.x, at(0));
+    const int y0 = std::max(usable.y, at(1));
+    const int x1 = std::min(usable.x + usable.w, at(0) + at(2));
+    const int y1 = std::min(usable.y + usable.h, at(1) + at(3));
+    if (x1 > x0 && y1 > y0) usable = {x0, y0, x1 - x0, y1 - y0};
+  }
   return usable;
 }
 
@@ -193,8 +201,11 @@ Window X11Display::makeWindow(int x, int y, int w, int h, long events) {
     attributes.colormap = colormap_;
     mask |= CWColormap;
   }
-  return XCreateWindow(display_, root_, x, y, unsigned(w), unsigned(h), 0, depth_, InputOutput,
-                       visual_, mask, &attributes);
+  X11ErrorTrap trap(display_);
+  const Window window = XCreateWindow(display_, root_, x, y, unsigned(w), unsigned(h), 0, depth_,
+                                      InputOutput, visual_, mask, &attributes);
+  if (trap.failed()) throw forms::Failure("the X server cannot make a window: " + trap.error());
+  return window;
 }
 
 void X11Display::name(Window window, std::string_view title, Atom type, int x, int y, int w,
@@ -254,6 +265,48 @@ void X11Display::undecorate(Window window) {
   } else {
     XSetTransientForHint(display_, window, root_);
   }
+}
+
+bool X11Display::focus(Window window) {
+  X11ErrorTrap trap(display_);
+  XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+  return !trap.failed();
+}
+
+// A window manager's list of what it does outlives it on the root window:
+// only the check window of one that still runs names itself.
+bool X11Display::windowManagerActivates() const {
+  const auto checkOf = [this](Window window) {
+    const auto check = longs(window, atoms_.netSupportingWmCheck, XA_WINDOW, 1);
+    return check.empty() ? Window(None) : Window(check[0]);
+  };
+  const Window check = checkOf(root_);
+  if (check == None) return false;
+  {
+    X11ErrorTrap trap(display_);  // it may be gone
+    if (checkOf(check) != check || trap.failed()) return false;
+  }
+  const auto supported = longs(root_, atoms_.netSupported, XA_ATOM, 1024);
+  return std::find(supported.begin(), supported.end(), atoms_.netActiveWindow) != supported.end();
+}
+
+void X11Display::activate(Window window, Window active, Time time) {
+  if (!windowManagerActivates()) {
+    X11ErrorTrap trap(display_);
+    XRaiseWindow(display_, window);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    return;
+  }
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window;
+  request.xclient.message_type = atoms_.netActiveWindow;
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = 1;  // asked by the application itself
+  request.xclient.data.l[1] = long(time);
+  request.xclient.data.l[2] = long(active);
+  XSendEvent(display_, root_, False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+  XFlush(display_);
 }
 
 bool X11Display::protocolMessage(const XClientMessageEvent& message) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace x11_shell {
 
@@ -14,7 +15,7 @@ namespace x11_shell {
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, utf8String, netWmPid, netWmIcon,
       netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog, netWmState, netWmStateModal,
-      netWorkArea;
+      netWorkArea, netSupported, netSupportingWmCheck, netActiveWindow;
 };
 
 struct Area {
@@ -52,6 +53,7 @@ class X11Display {
 
   // A top-level window of w × h at (x, y), unmapped and without a
   // background (nothing is drawn before the first frame), taking `events`.
+  // Throws Failure where the server cannot make it.
   Window makeWindow(int x, int y, int w, int h, long events);
   // Title, class, pid, type, fixed size and the close and ping protocols:
   // what a window manager reads before it maps the window.
@@ -61,12 +63,22 @@ class X11Display {
   // No decorations: Motif's hints, which window managers read, or where
   // none ever made the atom, a transient hint, which gets no frame.
   void undecorate(Window window);
+  // Gives `window` the keyboard's focus; false where it cannot have it (it
+  // is not viewable).
+  bool focus(Window window);
+  // Raises `window` and gives it the focus: through the window manager where
+  // one that does so runs (`time`: of the input that asks for it; `active`:
+  // the window that has the focus), else by itself.
+  void activate(Window window, Window active, Time time);
   // Answers a window manager's ping or takes its close: true for a close of
   // `window` (WM_DELETE_WINDOW).
   bool protocolMessage(const XClientMessageEvent& message);
 
  private:
   X11Display(Display* display, Visual* visual, int depth);
+  // The 32-bit items (at most `most`) of `window`'s property of `type`.
+  std::vector<unsigned long> longs(Window window, Atom property, Atom type, long most) const;
+  bool windowManagerActivates() const;
 
   Display* display_;
   int screen_;

@@ -8,8 +8,8 @@
 #include <iostream>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "backends/x11/x11_keys.h"
 #include "forms/failure.h"
 #include "forms/geometry.h"
 #include "forms/key_input.h"
@@ -59,8 +59,8 @@ X11Runtime::X11Runtime(const forms::FormDesign& design, X11Display display,
     : LinuxShell(design, std::move(renderer)), display_(std::move(display)), host_(design, *this) {
   hostOfLostDisplay = &host_;
   XSetIOErrorHandler(onDisplayLost);
-  // Keys held down repeat as presses alone, so a repeat is told from a press.
-  XkbSetDetectableAutoRepeat(display_.get(), True, nullptr);
+  Bool supported = False;
+  detectableRepeat_ = XkbSetDetectableAutoRepeat(display_.get(), True, &supported) && supported;
 }
 
 X11Runtime::~X11Runtime() {
@@ -118,6 +118,7 @@ void X11Runtime::create() {
 // put on the first expose, so that the first thing seen is the whole frame.
 void X11Runtime::showWindow() {
   drawFrame();
+  shown_ = true;
   XMapWindow(display_.get(), window_);
   XFlush(display_.get());
   awaitFirstExpose(kFirstFrameWait);
@@ -147,11 +148,11 @@ void X11Runtime::awaitFirstExpose(std::chrono::milliseconds wait) {
 
 // The first key reaches the window even where no window manager hands out
 // the keyboard (and a window manager's own choice is the same window). Asked
-// as the window is mapped (only a viewable window can take it), and once.
+// as the window is mapped, and until it takes it once: where a window
+// manager's frame is mapped after the window, the window is not viewable yet
+// and cannot have it, and its first expose tells that it is.
 void X11Runtime::takeFocus() {
-  if (std::exchange(focusTaken_, true)) return;
-  XSetInputFocus(display_.get(), window_, RevertToParent, CurrentTime);
-  XFlush(display_.get());
+  if (!focusTaken_) focusTaken_ = display_.focus(window_);
 }
 
 void X11Runtime::runEvents(const std::function<bool()>& done) {
@@ -179,52 +180,66 @@ void X11Runtime::runEvents(const std::function<bool()>& done) {
 }
 
 void X11Runtime::handle(const XEvent& event) {
-  if (box_ && event.xany.window == box_->window()) {
-    if (event.type == FocusIn || event.type == FocusOut) noteFocus(event.xfocus, boxFocused_);
-    box_->handle(event);
+  // Xlib gives it no window: the keyboard's map changed.
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
     return;
   }
-  if (event.xany.window != window_) return;
+  const bool onBox = box_ && event.xany.window == box_->window();
+  if (!onBox && event.xany.window != window_) return;
   switch (event.type) {
     case Expose:
-      if (event.xexpose.count == 0) present();
+      if (event.xexpose.count != 0) break;
+      if (onBox) {
+        box_->present(host_.boxOkPressed(), true);
+      } else {
+        takeFocus();
+        present();
+      }
       break;
     case ConfigureNotify:
       // A size the window did not ask for (a window manager's fullscreen)
       // shows the form fitted into it.
-      if (event.xconfigure.width != w_ || event.xconfigure.height != h_) {
+      if (!onBox && (event.xconfigure.width != w_ || event.xconfigure.height != h_)) {
         w_ = event.xconfigure.width;
         h_ = event.xconfigure.height;
         dirty_ = true;
       }
       break;
     case MapNotify:
-      takeFocus();
+      // No window manager hands a new box the keyboard; most would.
+      if (onBox) display_.focus(box_->window());
+      if (!onBox) takeFocus();
       break;
     case FocusIn:
     case FocusOut:
-      noteFocus(event.xfocus, windowFocused_);
+      onFocus(event.xfocus, onBox ? boxFocused_ : windowFocused_);
+      if (!onBox && windowFocused_) keepBoxOnTop();
       break;
     case ButtonPress:
-    case ButtonRelease:
+    case ButtonRelease: {
       if (event.xbutton.button != Button1) break;
+      lastInput_ = event.xbutton.time;
+      const auto surface = onBox ? forms::Surface::Box : forms::Surface::Window;
       if (event.type == ButtonPress) {
-        host_.press(event.xbutton.x, event.xbutton.y);
+        host_.press(event.xbutton.x, event.xbutton.y, surface);
+        if (!onBox) keepBoxOnTop();
       } else {
-        host_.release(event.xbutton.x, event.xbutton.y);
+        host_.release(event.xbutton.x, event.xbutton.y, surface);
       }
       break;
+    }
     case KeyPress:
-      onKey(event.xkey);
+      onKeyPress(event.xkey);
       break;
     case KeyRelease:
-      keysDown_.reset(event.xkey.keycode % keysDown_.size());
-      break;
-    case MappingNotify:
-      XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
+      onKeyRelease(event.xkey);
       break;
     case ClientMessage:
-      if (display_.protocolMessage(event.xclient)) {
+      if (!display_.protocolMessage(event.xclient)) break;
+      if (onBox) {
+        host_.closeBox();
+      } else {
         host_.unloadWindow();
         host_.end();
       }
@@ -232,24 +247,55 @@ void X11Runtime::handle(const XEvent& event) {
     default:
       break;
   }
-  if (dirty_ && !host_.ended()) present();
+  if (box_) box_->present(host_.boxOkPressed(), false);
+  // A box may be up where the first frame could not be drawn (a library missing).
+  if (dirty_ && shown_ && !host_.ended()) present();
 }
 
-// A grab's focus (a window manager's Alt+Tab) comes and goes with it.
-void X11Runtime::noteFocus(const XFocusChangeEvent& focus, bool& focused) {
-  if (focus.mode == NotifyNormal || focus.mode == NotifyWhileGrabbed)
-    focused = focus.type == FocusIn;
-}
-
-void X11Runtime::onKey(const XKeyEvent& key) {
-  const std::size_t code = key.keycode % keysDown_.size();
-  const bool repeated = keysDown_.test(code);
-  keysDown_.set(code);
-  const auto which = navigationKeyOf(key);
-  if (!which) return;
-  if (const auto input = forms::navigationForKey(*which, (key.state & ShiftMask) != 0, repeated)) {
-    host_.navigate(*input);
+// A grab's focus (a window manager's Alt+Tab) comes and goes with it. The
+// keys down as it comes are held from before.
+void X11Runtime::onFocus(const XFocusChangeEvent& focus, bool& focused) {
+  if (focus.mode != NotifyNormal && focus.mode != NotifyWhileGrabbed) return;
+  focused = focus.type == FocusIn;
+  if (!focused) {
+    host_.focusLost();
+    return;
   }
+  char keys[32];
+  XQueryKeymap(display_.get(), keys);
+  std::vector<forms::InputModel::KeyCode> down;
+  for (unsigned code = 0; code < 256; ++code) {
+    if (keys[code / 8] & (1 << (code % 8))) down.push_back(code);
+  }
+  host_.focusGained(down);
+}
+
+void X11Runtime::onKeyPress(const XKeyEvent& key) {
+  lastInput_ = key.time;
+  // The key's own symbol, unshifted: Shift+Tab is Tab with Shift held.
+  XKeyEvent copy = key;
+  host_.keyDown(key.keycode, forms::navigationKeyOfKeysym(XLookupKeysym(&copy, 0)),
+                (key.state & ShiftMask) != 0, std::exchange(repeatNext_, false));
+}
+
+// Without detectable auto-repeat a held key's repeat is a release and a
+// press of it at the same moment, queued together.
+void X11Runtime::onKeyRelease(const XKeyEvent& key) {
+  Display* d = display_.get();
+  if (!detectableRepeat_ && XEventsQueued(d, QueuedAfterReading)) {
+    XEvent next;
+    XPeekEvent(d, &next);
+    repeatNext_ = next.type == KeyPress && next.xkey.keycode == key.keycode &&
+                  next.xkey.time == key.time && next.xkey.window == key.window;
+    if (repeatNext_) return;
+  }
+  host_.keyUp(key.keycode);
+}
+
+// The box stays over the window and keeps the keyboard: a window manager
+// raises the window it is clicked on, and may hand it the focus.
+void X11Runtime::keepBoxOnTop() {
+  if (box_) display_.activate(box_->window(), window_, lastInput_);
 }
 
 void X11Runtime::present() {
@@ -273,13 +319,17 @@ int X11Runtime::messageBox(std::string_view prompt, int /*buttons*/, std::string
     tellUndrawableBox(title, prompt);
     return 1;
   }
-  runEvents([this] { return box_->closed() || host_.boxAnswered(); });
+  runEvents([this] { return host_.boxAnswered(); });
   // The box's focus goes back to the window, where no window manager hands it
   // back (the box's own focus would fall to the root).
   const bool hadFocus = std::exchange(boxFocused_, false);
   box_.reset();
-  if (hadFocus) XSetInputFocus(display_.get(), window_, RevertToParent, CurrentTime);
+  if (hadFocus) display_.focus(window_);
   return 1;  // OK, the only button
+}
+
+bool X11Runtime::boxButtonAt(forms::Surface surface, int x, int y) const {
+  return surface == forms::Surface::Box && box_ && box_->okAt(x, y);
 }
 
 void X11Runtime::reportFailure(const std::exception& failure) {
@@ -288,7 +338,7 @@ void X11Runtime::reportFailure(const std::exception& failure) {
   const auto* missing = dynamic_cast<const os::MissingLibrary*>(&failure);
   if (!missing || host_.ended()) return;
   box_.reset();
-  messageBox(missing->advice(), forms::kOkOnly, missing->title());
+  host_.messageBox(missing->advice(), forms::kOkOnly, missing->title());
 }
 
 }  // namespace x11_shell

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 
-#include <bitset>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -45,6 +44,9 @@ class X11Runtime : private backends::LinuxShell {
   // loop that does not wait.
   void handlePendingEvents();
   Window window() const { return window_; }
+  // As on a server without detectable auto-repeat, whatever this one has
+  // (tests).
+  void repeatAsPairs() { detectableRepeat_ = false; }
 
   // A failure before the window (or without it): one line on standard error,
   // and for a missing library a box that says what to install.
@@ -53,13 +55,16 @@ class X11Runtime : private backends::LinuxShell {
  private:
   void showWindow() override;
   int messageBox(std::string_view prompt, int buttons, std::string_view title) override;
+  bool boxButtonAt(forms::Surface surface, int x, int y) const override;
 
   void create();
   // Runs the connection's events until `done` (or the program's ending).
   void runEvents(const std::function<bool()>& done);
   void handle(const XEvent& event);
-  static void noteFocus(const XFocusChangeEvent& focus, bool& focused);
-  void onKey(const XKeyEvent& key);
+  void onFocus(const XFocusChangeEvent& focus, bool& focused);
+  void onKeyPress(const XKeyEvent& key);
+  void onKeyRelease(const XKeyEvent& key);
+  void keepBoxOnTop();
   void present() override;
   void drawFrame();
   // Waits up to `wait` for the window's first expose, answering the window
@@ -78,7 +83,12 @@ class X11Runtime : private backends::LinuxShell {
   bool windowFocused_ = false;
   bool boxFocused_ = false;
   bool focusTaken_ = false;
-  std::bitset<256> keysDown_;  // by keycode: a press of a key held is its repeat
+  bool shown_ = false;  // the first frame drawn and the window mapped
+  // The server sends a held key's repeats as presses alone; where it cannot,
+  // as a release and a press, the press then told as a repeat.
+  bool detectableRepeat_ = true;
+  bool repeatNext_ = false;
+  Time lastInput_ = CurrentTime;  // of the player's latest key or button
   // After the window: the music stops before the display goes.
   forms::FormHost host_;
 };
