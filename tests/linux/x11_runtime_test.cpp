@@ -1,17 +1,22 @@
 // The X11 shell driving the launcher's form on a real X server ($DISPLAY,
 // started by x11_runtime_test.sh): the keyboard focus decides whether a game
-// controller is read, whoever hands the focus out and whenever.
+// controller is read, whoever hands the focus out and whenever; a held key's
+// repeats where the server cannot tell them; X's errors where they happen.
 // GoogleTest before Xlib, whose macros (None, Bool) it would otherwise meet.
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 // clang-format on
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "backends/x11/x11_runtime.h"
+#include "forms/failure.h"
 #include "launcher/o_dark_design.h"
 #include "recording_form.h"
 #include "virtual_pad.h"
@@ -44,6 +49,27 @@ class OtherClient {
     XSync(display_, False);
   }
   Window own() const { return window_; }
+  // Key events of `keysym` as the server would send them to `window`: each
+  // a press or a release at a time, all sent at once.
+  struct Key {
+    int type;
+    Time time;
+  };
+  void sendKeys(Window window, KeySym keysym, std::initializer_list<Key> keys) {
+    for (const Key& key : keys) {
+      XEvent event{};
+      event.xkey.type = key.type;
+      event.xkey.display = display_;
+      event.xkey.window = window;
+      event.xkey.root = DefaultRootWindow(display_);
+      event.xkey.time = key.time;
+      event.xkey.keycode = XKeysymToKeycode(display_, keysym);
+      event.xkey.same_screen = True;
+      XSendEvent(display_, window, False, key.type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                 &event);
+    }
+    XSync(display_, False);
+  }
 
  private:
   Display* display_;
@@ -106,6 +132,68 @@ TEST_F(X11ControllerFocus, APadAnswersABoxAndTheWindowHasTheFocusBack) {
   settle();
   pressA();
   EXPECT_EQ(form_.clicks.size(), 2u) << "the pad ran no command after the box";
+}
+
+class X11Keys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto display = x11_shell::X11Display::open();
+    ASSERT_TRUE(display) << "no X display at $DISPLAY";
+    runtime_ = std::make_unique<x11_shell::X11Runtime>(
+        launcher::oDarkDesign(), std::move(*display),
+        std::make_unique<raster::FormRenderer>(launcher::oDarkDesign(), 1.0));
+    runtime_->start(form_);
+  }
+  // The launcher's events for a while: long enough for what was sent.
+  void handleAWhile() {
+    for (int i = 0; i < 20; ++i) {
+      runtime_->handlePendingEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  RecordingForm form_;
+  std::unique_ptr<x11_shell::X11Runtime> runtime_;
+};
+
+// Where the server cannot send a held key's repeats as presses alone, each
+// comes as a release and a press at the same moment: Return held runs Play
+// Game once; let go and pressed again, once more.
+TEST_F(X11Keys, WithoutDetectableAutoRepeatAReleaseAndAPressAtOnceAreARepeat) {
+  runtime_->repeatAsPairs();
+  OtherClient other;
+  other.sendKeys(runtime_->window(), XK_Return,
+                 {{KeyPress, 1000},
+                  {KeyRelease, 1500},
+                  {KeyPress, 1500},
+                  {KeyRelease, 1530},
+                  {KeyPress, 1530},
+                  {KeyRelease, 1600},
+                  {KeyPress, 1700},
+                  {KeyRelease, 1750}});
+  handleAWhile();
+  EXPECT_EQ(form_.clicks, (std::vector<forms::ControlId>{PlayGame, PlayGame}));
+}
+
+// A window the server cannot make (0 x 0) is the program's failure, told by
+// the caller, not an error passed over.
+TEST(X11Errors, AWindowTheServerCannotMakeIsAFailure) {
+  auto display = x11_shell::X11Display::open();
+  ASSERT_TRUE(display) << "no X display at $DISPLAY";
+  EXPECT_THROW(display->makeWindow(0, 0, 0, 0, ExposureMask), forms::Failure);
+}
+
+// Errors are trapped only around the requests that may fail: any other is
+// not hidden for the program's life.
+TEST(X11ErrorsDeathTest, AnErrorOutsideATrapIsNotPassedOver) {
+  EXPECT_EXIT(
+      {
+        auto display = x11_shell::X11Display::open();
+        XDestroyWindow(display->get(), 1);  // no such window
+        XSync(display->get(), False);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "BadWindow");
 }
 
 }  // namespace
