@@ -39,8 +39,12 @@ linux_test_tools=(
   mutter dbus-daemon xfwm4 openbox wmctrl cage xwayland
   # i3: a tiling window manager that raises what is clicked over a box.
   i3-wm
-  # KDE's compositor (gdbus, from libglib2.0-bin below, for its screenshots).
-  kwin-wayland
+  # KDE's compositor (gdbus, from libglib2.0-bin below, for its screenshots),
+  # with Plasma's window decoration, which draws the title bars a window may
+  # ask for.
+  kwin-wayland kwin-style-breeze
+  # weston, the reference compositor, headless, with its screenshooter.
+  weston
   # scripts/install.sh's test: the menu entry's tools, the icon cache, chattr,
   # and the file systems games are kept on (FAT, exFAT, NTFS).
   desktop-file-utils libglib2.0-bin xdg-utils gtk-update-icon-cache e2fsprogs
