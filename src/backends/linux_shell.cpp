@@ -7,9 +7,21 @@
 
 namespace backends {
 
+// Pictures of a scale (the artwork stretched, the background, a decoded
+// JPEG) are megabytes each. glibc maps such blocks of their own and unmaps
+// them when freed, until the first is freed: then it raises its threshold
+// past that size, and the next ones stay in the arena of the worker that
+// made them, whose free top neither free() nor malloc_trim gives back. A
+// fixed threshold keeps them mapped: a scale left is memory given back.
+namespace {
+constexpr int kMappedFrom = 128 * 1024;  // glibc's own first threshold
+}  // namespace
+
 LinuxShell::LinuxShell(const forms::FormDesign& design,
                        std::unique_ptr<raster::FormRenderer> renderer)
-    : design_(design), renderer_(std::move(renderer)) {}
+    : design_(design), renderer_(std::move(renderer)) {
+  mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+}
 
 void LinuxShell::startControllers() {
   controllersStarted_ = controllers_.startOrGoWithout([this] { wake_.wake(); });
@@ -44,10 +56,8 @@ void LinuxShell::handleControllers() {
 }
 
 // A new scale: the old renderer's pictures and fonts go before the new ones
-// come, and once the new frame is drawn (its workers done) the heap is
-// trimmed. glibc keeps what large pictures left in its arenas (the workers'
-// too) otherwise, and a player who went to a higher scale and back would
-// keep paying for it.
+// come, and once the new frame is drawn (its workers done) the free pages
+// the old scale's fonts and captions left in the arenas go back too.
 void LinuxShell::render(const raster::PixelView& target, const forms::DrawPlan& plan) {
   const bool rescaled = plan.scale != renderer_->scale();
   if (rescaled) {
