@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The real launcher as a KDE Plasma player sees it (KWin, headless, with
-# Plasma's own window decoration, Breeze): one undecorated 800x598 window, no
-# title bar above it, its picture at the output scales players pick (each at
-# the output's own pixels), its box, Play Game, KWin's close, and KWin gone
-# under it. KWin reports the window's place and frame through a KWin script;
-# its screenshots (ScreenShot2) show what it draws.
+# Plasma's own window decoration, Breeze): one undecorated 800x598 window and
+# no title bar above it at the output scales players pick, its picture, its
+# box and Play Game at a fractional scale, KWin's close, and KWin killed under
+# it. KWin reports the window's frame and surface through a KWin script; its
+# screenshots (ScreenShot2, at the output's own pixels) show what it draws.
 # Usage: kwin_desktop_test.sh LAUNCHER ASSETS_DIR KWIN_TOUCH SCREENSHOT
 set -euo pipefail
 LAUNCHER=$(realpath "$1")
