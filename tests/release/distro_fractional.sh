@@ -105,7 +105,9 @@ stop_sway() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  KEYBOARD_PID= POINTER_PID= SWAY_PID=
+  KEYBOARD_PID=''
+  POINTER_PID=''
+  SWAY_PID=''
 }
 
 # Prints "X Y WIDTH HEIGHT SHELL APP_ID" (logical) of the launcher's window
@@ -255,8 +257,9 @@ chmod -R a+rX "$WORK/game"
 
 # The output's scale as sway starts, and the one it is given while the
 # launcher runs (a player changing the display's setting): fractional to
-# fractional, and fractional to whole, which the viewport still serves.
-for scales in "1.5 1.25" "1.25 1"; do
+# fractional, and fractional to whole, which the viewport still serves; 1.2,
+# off the quarter steps, drawn at its own pixels (960x718), not at 1.25's.
+for scales in "1.5 1.25" "1.25 1" "1.2 1.5"; do
   read -r first later <<<"$scales"
   WHAT="$DISTRO sway at scale $first"
   start_sway "$first"
