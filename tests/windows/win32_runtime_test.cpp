@@ -420,4 +420,32 @@ TEST(Win32Runtime, APadsAOrBClosesTheBox) {
   }
 }
 
+// The box's Return as the input model takes it: never a held key's repeat.
+TEST(Win32Runtime, TheBoxTakesNoRepeatOfReturn) {
+  Win32Runtime runtime(launcher::oDarkDesign(), padState);
+  Clicks form;
+  runtime.start(form, SW_SHOWNORMAL);
+  const HWND window = runtime.window();
+  const DWORD thread = GetCurrentThreadId();
+  bool upAfterRepeat = false, closedByReturn = false;
+  std::thread player([&] {
+    HWND box = nullptr;
+    if (!waitFor([&] { return (box = boxOf(thread, window)) != nullptr; })) return;
+    // Bit 30: the key was down before this press.
+    PostMessageW(box, WM_KEYDOWN, VK_RETURN, LPARAM(1) | (LPARAM(1) << 30));
+    PostMessageW(box, WM_KEYDOWN, VK_RETURN, LPARAM(1) | (LPARAM(1) << 30));
+    Sleep(300);
+    upAfterRepeat = IsWindow(box);
+    PostMessageW(box, WM_KEYUP, VK_RETURN, LPARAM(1) | (LPARAM(3) << 30));
+    PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+    closedByReturn = waitFor([&] { return !IsWindow(box); });
+    if (!closedByReturn) PostMessageW(box, WM_CLOSE, 0, 0);
+  });
+  const int answered = runtime.host().messageBox("Let go of Return.", MB_OK, "launcher");
+  player.join();
+  EXPECT_TRUE(upAfterRepeat) << "a repeat of Return closed the box";
+  EXPECT_TRUE(closedByReturn) << "Return pressed anew did not close the box";
+  EXPECT_EQ(answered, IDOK);
+}
+
 }  // namespace

@@ -407,14 +407,45 @@ void Win32Runtime::pacePads() {
 void Win32Runtime::onPadTimer() {
   if (!pads_ || !(focused_ || boxShowing_)) return;
   for (const forms::Navigation input : pads_->poll()) host_.navigate(input);
-  if (boxShowing_ && host_.boxAnswered() && !boxClosing_) {
-    // As its OK closes it; where it is not made yet, at the next reading.
-    if (const HWND box = messageBoxOf(window_)) {
-      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-      boxClosing_ = true;
+  closeAnsweredBox();
+  pacePads();  // a pad came or went
+}
+
+// Where the box is not made yet, at the next reading.
+void Win32Runtime::closeAnsweredBox() {
+  if (!boxShowing_ || !host_.boxAnswered() || boxClosing_) return;
+  if (const HWND box = messageBoxOf(window_)) {
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    boxClosing_ = true;
+  }
+}
+
+namespace {
+// The runtime whose box is up on this thread, for the box's key filter.
+thread_local Win32Runtime* runtimeOfBox = nullptr;
+}  // namespace
+
+// The keys that answer a box are the model's to judge, so that neither a
+// held key's repeat nor a key held as the box opened answers it: the dialog
+// never sees them. Its mouse and the rest of its keys stay the system's.
+LRESULT CALLBACK Win32Runtime::filterBoxKeys(int code, WPARAM wParam, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  Win32Runtime* runtime = runtimeOfBox;
+  if (code == MSGF_DIALOGBOX && runtime && message &&
+      (message->message == WM_KEYDOWN || message->message == WM_KEYUP)) {
+    const auto key = navigationKeyOf(message->wParam);
+    if (key == forms::NavigationKey::Return || key == forms::NavigationKey::Space ||
+        key == forms::NavigationKey::Escape) {
+      if (message->message == WM_KEYDOWN) {
+        runtime->onKeyDown(UINT(message->wParam), (message->lParam & (1 << 30)) != 0);
+      } else {
+        runtime->host_.keyUp(UINT(message->wParam));
+      }
+      runtime->closeAnsweredBox();
+      return TRUE;
     }
   }
-  pacePads();  // a pad came or went
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // `wasDown`: the system's own word that the key was down before this press.
@@ -501,8 +532,13 @@ int Win32Runtime::messageBox(std::string_view prompt, int buttons, std::string_v
   boxShowing_ = true;
   boxClosing_ = false;
   pacePads();
+  Win32Runtime* const outer = std::exchange(runtimeOfBox, this);
+  const HHOOK filter =
+      SetWindowsHookExW(WH_MSGFILTER, filterBoxKeys, nullptr, GetCurrentThreadId());
   const int answer = MessageBoxW(window_, os::toUtf16(prompt).c_str(), os::toUtf16(title).c_str(),
                                  static_cast<UINT>(buttons));
+  if (filter) UnhookWindowsHookEx(filter);
+  runtimeOfBox = outer;
   boxShowing_ = false;
   pacePads();
   return answer;

@@ -67,6 +67,10 @@ class Win32Runtime : private forms::Backend {
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void onKeyDown(UINT key, bool wasDown);
+  // The box's keys, taken from its dialog's own loop for the input model.
+  static LRESULT CALLBACK filterBoxKeys(int code, WPARAM wParam, LPARAM lParam);
+  // Closes the box as its OK does, once the host says it is answered.
+  void closeAnsweredBox();
   // Asks XInput at the pace its pads need now, or stops asking.
   void pacePads();
   void onPadTimer();
