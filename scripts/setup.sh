@@ -32,6 +32,8 @@ linux_test_tools=(
   # the pictures' comparisons, a started program's system calls and processes,
   # where the launcher first calls SDL, its connections to the server (ss).
   xvfb xfonts-base x11-utils x11-xserver-utils xdotool imagemagick strace procps gdb iproute2
+  # fontconfig's fc-cache: the font tests' own font folders.
+  fontconfig
   # Headless sway: its captures, its virtual keyboard, its replies' JSON.
   sway grim wtype jq
   # The players' desktops: mutter (with a session bus), xfwm4 and openbox with

@@ -71,18 +71,14 @@ wait_for_records 1 "Play Game without SDL_mixer"
 expect_exit_0 "Play Game without SDL_mixer"
 echo "PASS: without SDL_mixer the window shows and Play Game starts the game"
 
-# fontconfig's answers from an earlier start (the one above) need no
-# fontconfig: the window shows with the fonts it named then.
-[ -s "$XDG_CACHE_HOME/dvremar-launcher/font-answers" ] ||
-  fail "the launcher kept no font answers in $XDG_CACHE_HOME"
-: >"$RECORD"
-LAUNCH_WITH=(unshare --mount --map-root-user /bin/sh -c 'mount --bind /dev/null "$0" && exec "$@"'
-  "$(library_file libfontconfig.so.1)")
-start_launcher "$GAME"
-click play
-wait_for_records 1 "Play Game without fontconfig, its answers kept"
-expect_exit_0 "Play Game without fontconfig, its answers kept"
-echo "PASS: without fontconfig but with its answers kept from an earlier start, the window shows and Play Game starts the game"
+# Nothing is kept from the starts before (the one above asked fontconfig):
+# without fontconfig the box names it all the same.
+start_without "$GAME" "$(library_file libfontconfig.so.1)"
+box=$(wait_for_window "DvRemAR launcher needs fontconfig") ||
+  fail "fontconfig missing after a start that had it: no box names it; $(cat "$WORK/launcher.log")"
+dismiss_box "$box"
+expect_exit 1 "fontconfig missing after a start that had it"
+echo "PASS: without fontconfig after a start that had it, the box names it all the same, then status 1"
 
 # Without SDL itself the X11 window works all the same, silent and without
 # controllers: standard error says what is missing and names its package.

@@ -6,8 +6,8 @@ set -euo pipefail
 
 WORK=$(mktemp -d)
 LAUNCHER_PID=
-# The launcher keeps fontconfig's answers in the cache folder: each test
-# starts with none, and the tester's own stay out of it.
+# Where fontconfig writes a cache of its own (its system caches stale), it is
+# the test's, not the tester's.
 export XDG_CACHE_HOME=$WORK/cache
 
 cleanup() {

@@ -242,8 +242,6 @@ chmod +x "$WORK/dialog-bin/zenity"
 for case in "libfreetype.so.6 FreeType" "libfontconfig.so.1 fontconfig"; do
   read -r soname name <<<"$case"
   rm -f "$WORK/dialog.args"
-  # fontconfig's answers kept from the starts before would serve without it.
-  rm -rf "$XDG_CACHE_HOME/dvremar-launcher"
   start_without "$GAME" "$WORK/dialog-bin:/usr/bin:/bin" "$soname"
   rc=0
   wait "$LAUNCHER_PID" || rc=$?
