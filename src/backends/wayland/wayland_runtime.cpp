@@ -1,9 +1,5 @@
 #include "backends/wayland/wayland_runtime.h"
 
-#include <poll.h>
-#include <wayland-client.h>
-
-#include <cerrno>
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -16,13 +12,6 @@
 #include "os/posix/missing_library.h"
 
 namespace wayland_shell {
-namespace {
-
-[[noreturn]] void displayLost() {
-  throw forms::Failure("the Wayland display was lost");
-}
-
-}  // namespace
 
 WaylandRuntime::WaylandRuntime(const forms::FormDesign& design,
                                std::unique_ptr<WaylandDisplay> display,
@@ -72,24 +61,7 @@ void WaylandRuntime::showWindow() {
 }
 
 void WaylandRuntime::dispatch(int timeout) {
-  wl_display* d = display_->get();
-  while (wl_display_prepare_read(d) != 0) {
-    if (wl_display_dispatch_pending(d) < 0) displayLost();
-  }
-  // A full socket keeps the rest for the next flush.
-  if (wl_display_flush(d) < 0 && errno != EAGAIN) {
-    wl_display_cancel_read(d);
-    displayLost();
-  }
-  pollfd watched[] = {{display_->descriptor(), POLLIN, 0}, {wakeUp().descriptor(), POLLIN, 0}};
-  const int ready = ::poll(watched, 2, timeout);
-  if (ready > 0 && watched[0].revents) {
-    if (wl_display_read_events(d) < 0) displayLost();
-  } else {
-    wl_display_cancel_read(d);
-  }
-  if (ready > 0 && watched[1].revents) clearWakeUp();
-  if (wl_display_dispatch_pending(d) < 0) displayLost();
+  if (display_->dispatch(timeout, wakeUp().descriptor())) clearWakeUp();
 }
 
 void WaylandRuntime::runEvents(const std::function<bool()>& done) {

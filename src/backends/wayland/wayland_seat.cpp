@@ -12,7 +12,6 @@ namespace wayland_shell {
 namespace {
 
 constexpr std::uint32_t kLeftButton = 0x110;  // evdev's BTN_LEFT
-constexpr std::uint32_t kReleaseSince = 3;    // wl_pointer.release, wl_keyboard.release
 
 WaylandSeat* seatOf(void* data) {
   return static_cast<WaylandSeat*>(data);
@@ -135,8 +134,8 @@ WaylandSeat::WaylandSeat(WaylandDisplay& display, wl_surface* surface,
       surface_(surface),
       cursor_(display.compositor(), display.shm()),
       outputScale_(std::move(outputScale)) {
-  capabilities(display_.seatCapabilities());
-  display_.watchSeat([this](std::uint32_t caps) { capabilities(caps); });
+  follow();
+  display_.watchSeat([this] { follow(); });
 }
 
 WaylandSeat::~WaylandSeat() {
@@ -151,15 +150,19 @@ namespace {
 // Takes the seat's device where it is offered and lets it go where it went;
 // whether it went.
 template <typename Device, typename Listener>
-bool follow(Device*& device, bool offered, Device* (*take)(wl_seat*), const Listener& listener,
-            void* data, wl_seat* seat, void (*letGo)(Device*)) {
+bool followDevice(Device*& device, bool offered, Device* (*take)(wl_seat*),
+                  const Listener& listener, void* data, wl_seat* seat, void (*destroy)(Device*)) {
   if (offered && !device) {
     device = take(seat);
     wl_proxy_add_listener(reinterpret_cast<wl_proxy*>(device),
                           reinterpret_cast<void (**)(void)>(const_cast<Listener*>(&listener)),
                           data);
   } else if (!offered && device) {
-    letGo(std::exchange(device, nullptr));
+    // Destroyed here alone, never released: a compositor that removes a
+    // seat may have destroyed its devices already (wlroots 0.15 does, and
+    // tells their capabilities after that), and a request on them would end
+    // the connection.
+    destroy(std::exchange(device, nullptr));
     return true;
   }
   return false;
@@ -168,22 +171,29 @@ bool follow(Device*& device, bool offered, Device* (*take)(wl_seat*), const List
 }  // namespace
 
 // Devices come and go with the seat's capabilities (a keyboard plugged in;
-// KWin offers touch once something can touch).
-void WaylandSeat::capabilities(std::uint32_t caps) {
+// KWin offers touch once something can touch), and all of them with the
+// seat (removed, or another with more devices): those of the old one are
+// let go before the new one's are taken.
+void WaylandSeat::follow() {
   wl_seat* seat = display_.seat();
-  if (!seat) return;
-  const bool releasable = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(seat)) >= kReleaseSince;
-  if (follow(pointer_, caps & WL_SEAT_CAPABILITY_POINTER, wl_seat_get_pointer, kPointerListener,
-             this, seat, releasable ? wl_pointer_release : wl_pointer_destroy)) {
+  if (seat != from_) devices(0);
+  from_ = seat;
+  if (seat) devices(display_.seatCapabilities());
+}
+
+void WaylandSeat::devices(std::uint32_t caps) {
+  wl_seat* seat = from_;
+  if (followDevice(pointer_, caps & WL_SEAT_CAPABILITY_POINTER, wl_seat_get_pointer,
+                   kPointerListener, this, seat, wl_pointer_destroy)) {
     over_ = false;
   }
-  if (follow(keyboard_, caps & WL_SEAT_CAPABILITY_KEYBOARD, wl_seat_get_keyboard, kKeyboardListener,
-             this, seat, releasable ? wl_keyboard_release : wl_keyboard_destroy)) {
+  if (followDevice(keyboard_, caps & WL_SEAT_CAPABILITY_KEYBOARD, wl_seat_get_keyboard,
+                   kKeyboardListener, this, seat, wl_keyboard_destroy)) {
     repeat_.stop();
     if (std::exchange(focused_, false)) events_.push_back({.kind = InputEvent::Kind::FocusLost});
   }
-  if (follow(touch_, caps & WL_SEAT_CAPABILITY_TOUCH, wl_seat_get_touch, kTouchListener, this, seat,
-             releasable ? wl_touch_release : wl_touch_destroy)) {
+  if (followDevice(touch_, caps & WL_SEAT_CAPABILITY_TOUCH, wl_seat_get_touch, kTouchListener, this,
+                   seat, wl_touch_destroy)) {
     events_.push_back({.kind = InputEvent::Kind::TouchCancel});
   }
 }

@@ -76,7 +76,10 @@ class WaylandSeat {
   void repeatDue();
 
  private:
-  void capabilities(std::uint32_t caps);
+  // Follows the display's seat in use and its devices.
+  void follow();
+  // Takes and lets go the devices of from_ to match `caps`.
+  void devices(std::uint32_t caps);
   void onButton(std::uint32_t button, std::uint32_t state);
   void onKey(std::uint32_t key, std::uint32_t state);
   void onTouch(InputEvent::Kind kind, std::int32_t finger, double x = 0, double y = 0);
@@ -87,6 +90,7 @@ class WaylandSeat {
 
   WaylandDisplay& display_;
   wl_surface* surface_;
+  wl_seat* from_ = nullptr;  // the seat the devices are of
   wl_pointer* pointer_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
   wl_touch* touch_ = nullptr;

@@ -55,6 +55,8 @@ WaylandWindow::WaylandWindow(WaylandDisplay& display, const std::string& title, 
   wl_proxy_add_listener(
       reinterpret_cast<wl_proxy*>(surface_),
       reinterpret_cast<void (**)(void)>(const_cast<SurfaceEvents*>(&kSurfaceEvents)), this);
+  // An output unplugged is left before it goes (its own leave names no output).
+  display_.watchOutputsGoing([this](wl_output* gone) { std::erase(entered_, gone); });
   xdgSurface_ = xdg_wm_base_get_xdg_surface(display_.shell(), surface_);
   static constexpr xdg_surface_listener kXdgSurfaceListener{&WaylandWindow::onSurfaceConfigure};
   xdg_surface_add_listener(xdgSurface_, &kXdgSurfaceListener, this);
@@ -89,6 +91,7 @@ WaylandWindow::WaylandWindow(WaylandDisplay& display, const std::string& title, 
 }
 
 WaylandWindow::~WaylandWindow() {
+  display_.watchOutputsGoing(nullptr);
   if (frameCallback_) wl_callback_destroy(frameCallback_);
   if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
   if (viewport_) wp_viewport_destroy(viewport_);
