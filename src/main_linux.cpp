@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "backends/wayland/wayland_display.h"
 #include "backends/wayland/wayland_runtime.h"
@@ -33,11 +34,19 @@ std::atomic<forms::FormHost*> host = nullptr;
 }
 
 // The launcher's own window on Wayland, or on X11 where no compositor
-// answers and an X display is named too. The connection comes first (two
-// round trips): the outputs' scale tells the pictures' and fonts' size.
+// answers, or one answers without windows, and an X display is named too.
+// The connection comes first (two round trips): the outputs' scale tells
+// the pictures' and fonts' size.
 [[noreturn]] void runOnWayland(const forms::FormDesign& design) {
-  std::unique_ptr<wayland_shell::WaylandDisplay> display = wayland_shell::WaylandDisplay::connect();
+  std::unique_ptr<wayland_shell::WaylandDisplay> display;
+  std::optional<std::string> unusable;
+  try {
+    display = wayland_shell::WaylandDisplay::connect();
+  } catch (const wayland_shell::WaylandDisplay::Unusable& failure) {
+    unusable = failure.what();  // the connection is closed by now
+  }
   if (!display && os::x11AfterUnreachableWayland(std::getenv)) runOnX11(design);
+  if (unusable) throw forms::Failure(*unusable);
   if (!display) throw forms::Failure(os::noDisplayMessage(std::getenv, nullptr));
   auto renderer = std::make_unique<raster::FormRenderer>(design, display->largestScale());
   // Never destroyed: the program ends in the host's ending.

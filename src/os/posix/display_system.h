@@ -19,9 +19,10 @@ using Lookup = std::function<const char*(const char*)>;
 // DISPLAY is. Throws base::Failure where no display is named at all.
 DisplaySystem chooseDisplaySystem(const Lookup& environment);
 
-// Whether X11 is tried where the Wayland display chosen cannot be reached:
-// where DISPLAY is named too and Wayland was not asked for (a terminal that
-// kept the WAYLAND_DISPLAY of an earlier session, say).
+// Whether X11 is tried where the Wayland display chosen cannot be reached,
+// or offers no windows the launcher can show (no xdg_wm_base, say): where
+// DISPLAY is named too and Wayland was not asked for (a terminal that kept
+// the WAYLAND_DISPLAY of an earlier session, a compositor of another kind).
 bool x11AfterUnreachableWayland(const Lookup& environment);
 
 // The displays the environment names, as "WAYLAND_DISPLAY=wayland-1, DISPLAY=:0".
