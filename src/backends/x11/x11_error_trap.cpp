@@ -16,7 +16,8 @@ int noteError(Display* display, XErrorEvent* error) {
 }  // namespace
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
-  XSync(display, False);
+  // A round trip only where earlier requests may still fail.
+  if (LastKnownRequestProcessed(display) != NextRequest(display) - 1) XSync(display, False);
   trapped = display;
   firstError = 0;
   outer_ = outerHandler = XSetErrorHandler(noteError);

@@ -10,8 +10,8 @@ namespace x11_shell {
 // instead of ending the process as Xlib's own handler would: around requests
 // whose failure is harmless (the focus of a window unmapped meanwhile), or is
 // told otherwise (a window that cannot be made). The server is synced with
-// as it starts, so that earlier requests' errors are not its own, and as it
-// ends, unless failed() was asked last.
+// as it starts where earlier requests are not known done, so that their
+// errors are not its own, and as it ends, unless failed() was asked last.
 //
 // Threads: the one that owns the display; one trap at a time.
 class X11ErrorTrap {

@@ -207,14 +207,17 @@ void X11Runtime::handle(const XEvent& event) {
       }
       break;
     case MapNotify:
-      // No window manager hands a new box the keyboard; most would.
-      if (onBox) display_.focus(box_->window());
-      if (!onBox) takeFocus();
+      if (onBox) {
+        // No window manager hands a new box the keyboard; most would.
+        display_.focus(box_->window());
+      } else {
+        takeFocus();
+      }
       break;
     case FocusIn:
     case FocusOut:
       onFocus(event.xfocus, onBox ? boxFocused_ : windowFocused_);
-      if (!onBox && windowFocused_) keepBoxOnTop();
+      if (!onBox && event.type == FocusIn && windowFocused_) keepBoxOnTop();
       break;
     case ButtonPress:
     case ButtonRelease: {
