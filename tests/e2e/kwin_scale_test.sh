@@ -6,7 +6,9 @@
 # 800x598 by the viewport, and KWin shows it as the screenshot tool draws
 # the window at that scale, pixel for pixel (its screenshot at the output's
 # own resolution). KWin places the window where it likes: a KWin script
-# moves it to 100,100, a place on whole pixels at every scale here.
+# moves it to 100,100, a place on whole pixels at every scale here. Last, a
+# faulty compositor's configure of INT32_MAX x INT32_MAX (made so by a shim
+# loaded into the launcher) must be bounded, not overflow the buffer's size.
 # Usage: kwin_scale_test.sh LAUNCHER ASSETS_DIR SCREENSHOT [SCALE...]
 set -euo pipefail
 LAUNCHER=$(realpath "$1")
@@ -139,3 +141,47 @@ for SCALE in "${SCALES[@]}"; do
   expect_exit_0 "$WHAT: SIGTERM"
   stop_kwin
 done
+
+# The shim: every xdg_toplevel.configure the launcher hears is made
+# INT32_MAX x INT32_MAX (its listener's first member wrapped).
+cc -shared -fPIC -o "$WORK/huge_configure.so" -x c - -ldl <<'SHIM' || fail "cannot build the shim"
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdint.h>
+#include <string.h>
+struct wl_proxy;
+const char* wl_proxy_get_class(struct wl_proxy* proxy);
+typedef void (*Configure)(void*, void*, int32_t, int32_t, void*);
+static void (**given)(void);
+static void (*wrapped[4])(void);
+static void configure(void* data, void* toplevel, int32_t w, int32_t h, void* states) {
+  (void)w, (void)h;
+  ((Configure)given[0])(data, toplevel, INT32_MAX, INT32_MAX, states);
+}
+int wl_proxy_add_listener(struct wl_proxy* proxy, void (**listener)(void), void* data) {
+  int (*real)(struct wl_proxy*, void (**)(void), void*) = dlsym(RTLD_NEXT, "wl_proxy_add_listener");
+  if (strcmp(wl_proxy_get_class(proxy), "xdg_toplevel") != 0) return real(proxy, listener, data);
+  given = listener;
+  memcpy(wrapped, listener, sizeof wrapped);
+  wrapped[0] = (void (*)(void))configure;
+  return real(proxy, wrapped, data);
+}
+SHIM
+# A sanitizer's run-time must come first of all libraries: before the shim.
+preload=$(ldd "$LAUNCHER" | grep -o '/[^ ]*lib[at]san\.so[^ ]*' | head -n1 || true)
+preload=${preload:+$preload:}$WORK/huge_configure.so
+WHAT="KWin at scale 1.2, configured at INT32_MAX x INT32_MAX"
+start_kwin_at 1.2
+(cd "$GAME" && PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy WAYLAND_DEBUG=client \
+  LD_PRELOAD="$preload" exec ./launcher 2>"$WORK/launcher.log") &
+LAUNCHER_PID=$!
+# 8192 (the bound) at 1.2: 9830 pixels a side.
+frame_of_bound() { [ "$(last_shown_frame "$WORK/launcher.log")" = "9830x9830 scale 1 destination 8192 8192" ]; }
+wait_until 200 frame_of_bound ||
+  fail "$WHAT: the frame last shown is [$(last_shown_frame "$WORK/launcher.log")], not 9830x9830 at 8192x8192: $(launcher_said)"
+expect_running "$WHAT"
+said=$(launcher_said)
+[ -z "$said" ] || fail "$WHAT: the launcher said: $said"
+echo "PASS: $WHAT: the window taken as 8192x8192, its buffer 9830x9830"
+kill -TERM "$LAUNCHER_PID"
+expect_exit_0 "$WHAT: SIGTERM"
