@@ -1,17 +1,22 @@
 // The Wayland shell driving the launcher's form under a real compositor
 // ($WAYLAND_DISPLAY, a headless sway started by wayland_runtime_test.sh): the
 // keyboard's focus decides whether a game controller is read, and a pad
-// answers the box drawn in the window.
+// answers the box drawn in the window; a socket the compositor let fill up
+// is waited on until it takes the rest.
 #include "backends/wayland/wayland_runtime.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/o_dark_design.h"
@@ -131,6 +136,50 @@ TEST_F(WaylandControllerFocus, APadAnswersTheBoxInTheWindow) {
   settle();
   pressA();
   EXPECT_EQ(form_.clicks.size(), 2u) << "the pad ran no command after the box";
+}
+
+// The compositor stopped (SIGSTOP) until the socket is full, then let go
+// while the shell waits: the request still buffered (a sync) goes as soon as
+// the socket has room, not after the wait is over, as no event would come
+// before the compositor has it.
+TEST(WaylandConnection, AFullSocketIsWaitedOnUntilItTakesTheRest) {
+  const char* sway = std::getenv("SWAY_PID");
+  ASSERT_TRUE(sway) << "no SWAY_PID (wayland_runtime_test.sh names it)";
+  const pid_t compositor = std::atoi(sway);
+  auto display = wayland_shell::WaylandDisplay::connect();
+  ASSERT_TRUE(display);
+  wl_display* d = display->get();
+  wl_region* region = wl_compositor_create_region(display->compositor());
+  ASSERT_GE(wl_display_roundtrip(d), 0);
+  ASSERT_EQ(kill(compositor, SIGSTOP), 0);
+  // Requests that get no answer, each sent alone, until the socket is full.
+  int flushed = 0;
+  for (; flushed < 100'000; ++flushed) {
+    wl_region_add(region, 0, 0, 1, 1);
+    if (wl_display_flush(d) < 0) break;
+  }
+  if (errno != EAGAIN) {
+    kill(compositor, SIGCONT);
+    FAIL() << "the socket took " << flushed << " requests";
+  }
+  bool answered = false;
+  static constexpr wl_callback_listener kSynced{
+      [](void* data, wl_callback* callback, std::uint32_t) {
+        *static_cast<bool*>(data) = true;
+        wl_callback_destroy(callback);
+      }};
+  wl_callback_add_listener(wl_display_sync(d), &kSynced, &answered);
+  std::thread goOn([compositor] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(compositor, SIGCONT);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const auto waited = [&] { return std::chrono::steady_clock::now() - start; };
+  while (!answered && waited() < std::chrono::seconds(5)) display->dispatch(3000, -1);
+  goOn.join();
+  EXPECT_TRUE(answered);
+  EXPECT_LT(waited(), std::chrono::milliseconds(1500)) << "the rest waited for the poll's timeout";
+  wl_region_destroy(region);
 }
 
 }  // namespace
