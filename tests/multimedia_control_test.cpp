@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "theme_sequence.h"
@@ -63,6 +65,23 @@ struct ControlWithLog {
     cmpc.error();  // waits for the worker
     std::lock_guard lock(log->mutex);
     return log->calls;
+  }
+  // Until the worker is inside a load that came after `callsBefore` calls.
+  void waitForLoad(std::size_t callsBefore) {
+    for (;;) {
+      {
+        std::lock_guard lock(log->mutex);
+        if (log->calls.size() > callsBefore && log->calls.back().starts_with("load ")) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  void releaseLoad() {
+    {
+      std::lock_guard lock(log->mutex);
+      log->holdLoad = false;
+    }
+    log->loadReleased.notify_all();
   }
 };
 
@@ -173,19 +192,63 @@ TEST(MultimediaControlShutDown, DoesNotWaitForAStuckDeviceAndRunsNothingSentAfte
   c.cmpc.setProperty(21, std::string("MPEGVideo"));
   c.cmpc.setProperty(22, std::string("/hangs.mp3"));
   c.cmpc.setProperty(23, std::string("Open"));
+  c.waitForLoad(0);
   EXPECT_FALSE(c.cmpc.shutDown(std::chrono::milliseconds(50)));
   c.cmpc.setProperty(22, std::string("/late.mp3"));
   c.cmpc.setProperty(23, std::string("Open"));
   c.cmpc.setProperty(23, std::string("Play"));
-  {
-    std::lock_guard lock(c.log->mutex);
-    c.log->holdLoad = false;
-  }
-  c.log->loadReleased.notify_all();
+  c.releaseLoad();
+  c.cmpc.error();  // the worker, once the load came back
   EXPECT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
   std::lock_guard lock(c.log->mutex);
   EXPECT_EQ(c.log->calls,
             (std::vector<std::string>{"unload", "load /hangs.mp3", "unload", "release"}));
+}
+
+// The ending does not wait for a load under way (nothing plays yet, and the
+// program's end lets go what it took), and what was queued behind it never
+// runs: no "play" reaches the device after the decision to end. Once the
+// load comes back, the worker lets the device go.
+TEST(MultimediaControlShutDown, DoesNotWaitForALoadAndPlaysNothingAfter) {
+  struct Case {
+    const char* what;
+    bool openedBefore;  // else the load held is the "Open"'s, with "Play" queued
+  };
+  const Case cases[] = {{"the open's load", false}, {"the play's load", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ControlWithLog c;
+    if (k.openedBefore) {
+      writeThemeSequence(c.cmpc, "/t.mp3", testing_support::kWritesToOpen);
+      c.calls();
+    }
+    std::size_t callsBefore = 0;
+    {
+      std::lock_guard lock(c.log->mutex);
+      c.log->holdLoad = true;
+      callsBefore = c.log->calls.size();
+    }
+    if (k.openedBefore) {
+      c.cmpc.setProperty(23, std::string("Play"));
+    } else {
+      writeThemeSequence(c.cmpc, "/t.mp3");
+    }
+    c.waitForLoad(callsBefore);
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_FALSE(c.cmpc.shutDown(std::chrono::seconds(20)));
+    // Not the grace: at once (the bound only for a loaded machine).
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+    c.releaseLoad();
+    c.cmpc.error();  // the worker, once the load came back
+    EXPECT_TRUE(c.cmpc.shutDown(std::chrono::seconds(10)));
+    EXPECT_FALSE(c.cmpc.isPlaying());
+    std::lock_guard lock(c.log->mutex);
+    const auto& calls = c.log->calls;
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+              (std::vector<std::string>{"load /t.mp3", "unload", "release"}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "play"), 0);
+  }
 }
 
 // Whatever reaches the control once its worker has ended, the observers answer

@@ -35,12 +35,15 @@ MultimediaControl::~MultimediaControl() {
   if (worker_.joinable()) worker_.join();
 }
 
-// The last work of the worker: run() drops whatever is sent after it.
+// The last work of the worker: run() drops whatever is sent after it, and
+// what was sent before and is still queued never runs either (a "Play"
+// behind an "Open" that is still loading).
 void MultimediaControl::requestStop() {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     stopping_ = true;
+    queue_.clear();
     queue_.push_back([this] {
       close();
       device_->releaseAudioDevice();
@@ -49,11 +52,15 @@ void MultimediaControl::requestStop() {
   changed_.notify_all();
 }
 
+// A load under way is not waited for: nothing plays yet that would need
+// stopping, and the end of the program lets go what it took (a device can
+// take long to open: MCI's, under Wine, about 150 ms).
 bool MultimediaControl::shutDown(std::chrono::milliseconds grace) {
   requestStop();
   {
     std::unique_lock lock(mutex_);
-    if (!changed_.wait_for(lock, grace, [this] { return finished_; })) return false;
+    if (!changed_.wait_for(lock, grace, [this] { return finished_ || loading_; })) return false;
+    if (!finished_) return false;
   }
   if (worker_.joinable()) worker_.join();
   return true;
@@ -207,16 +214,41 @@ void MultimediaControl::onFinished() noexcept {
   }
 }
 
+std::optional<std::string> MultimediaControl::load(const std::string& fileName) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return std::nullopt;
+    loading_ = true;
+  }
+  changed_.notify_all();
+  struct Loaded {
+    MultimediaControl& control;
+    ~Loaded() {
+      std::lock_guard lock(control.mutex_);
+      control.loading_ = false;
+    }
+  } loaded{*this};
+  std::string problem = device_->load(fileName);
+  // Asked to stop meanwhile: what the load took is let go by the stop.
+  std::lock_guard lock(mutex_);
+  if (stopping_) return std::nullopt;
+  return problem;
+}
+
 void MultimediaControl::open(const std::string& deviceType, const std::string& fileName) {
   close();
-  std::string problem = sameIgnoringCase(deviceType, "MPEGVideo")
-                            ? device_->load(fileName)
-                            : "unsupported device type " + deviceType;
-  if (problem.empty()) {
+  if (!sameIgnoringCase(deviceType, "MPEGVideo")) {
+    recordError("unsupported device type " + deviceType);
+    device_->releaseAudioDevice();
+    return;
+  }
+  auto problem = load(fileName);
+  if (!problem) return;
+  if (problem->empty()) {
     openFile_ = fileName;
     return;
   }
-  recordError(std::move(problem));
+  recordError(std::move(*problem));
   device_->releaseAudioDevice();  // nothing will play: the device must not stay busy
 }
 
@@ -226,8 +258,10 @@ void MultimediaControl::play() {
     return;
   }
   // After a played theme the device was let go: take it again.
-  if (auto problem = device_->load(openFile_); !problem.empty()) {
-    recordError(std::move(problem));
+  auto problem = load(openFile_);
+  if (!problem) return;
+  if (!problem->empty()) {
+    recordError(std::move(*problem));
     device_->releaseAudioDevice();
     return;
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,8 +32,8 @@ namespace forms {
 // for nothing; a played file stays open and plays again on "Play".
 //
 // Threads: the settings (deviceType_ .. wait_) belong to the thread that writes
-// the properties. The queue, busy_, stopping_, finished_ and error_ are shared
-// and read or written under mutex_. openFile_ and the device belong to the
+// the properties. The queue, busy_, stopping_, finished_, loading_ and error_
+// are shared and read or written under mutex_. openFile_ and the device belong to the
 // worker; observers read openFile_ once the worker is idle or ended.
 // playing_ is atomic: the worker writes it, and so does the device's finished
 // hook, from the device's own thread.
@@ -57,10 +58,12 @@ class MultimediaControl {
   std::string error() const;
 
   // Stops the music, lets the device go and ends the worker, waiting for it
-  // at most `grace`. False when the worker did not come back in time (stuck
+  // at most `grace`, and not at all while the device is loading (nothing
+  // plays then). False when the worker did not come back (loading, or stuck
   // in a device that does not answer): the control then cannot be destroyed
   // without that wait, and a program that must end now ends without it.
-  // Commands and finished hooks that arrive after it never run.
+  // Commands still queued, and commands and finished hooks that arrive
+  // after it, never run.
   bool shutDown(std::chrono::milliseconds grace);
 
  private:
@@ -73,6 +76,9 @@ class MultimediaControl {
   void recordError(std::string message);
 
   // Device work, on the worker thread only.
+  // The device's load, marked as under way for shutDown(); none once the
+  // stop is asked for (before or while it ran).
+  std::optional<std::string> load(const std::string& fileName);
   void open(const std::string& deviceType, const std::string& fileName);
   void play();
   void close();
@@ -90,6 +96,7 @@ class MultimediaControl {
   bool busy_ = false;
   bool stopping_ = false;
   bool finished_ = false;  // the worker has left its loop
+  bool loading_ = false;   // the worker is inside the device's load
   std::string error_;
 
   std::string openFile_;  // empty: closed
