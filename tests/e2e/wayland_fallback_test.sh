@@ -80,8 +80,9 @@ expect_one_line() {
   wait "$LAUNCHER_PID" || rc=$?
   LAUNCHER_PID=
   [ "$rc" = 1 ] || fail "$what: status $rc, not 1"
-  [ "$(wc -l <"$WORK/launcher.log")" = 1 ] && grep -q -- "$said" "$WORK/launcher.log" ||
+  if [ "$(wc -l <"$WORK/launcher.log")" != 1 ] || ! grep -q -- "$said" "$WORK/launcher.log"; then
     fail "$what: said [$(cat "$WORK/launcher.log")], not one line naming $said"
+  fi
   echo "PASS: $what: one line ($(cat "$WORK/launcher.log")), status 1"
 }
 expect_one_line "without xdg_wm_base, no DISPLAY" xdg_wm_base xdg_wm_base

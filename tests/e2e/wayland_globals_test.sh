@@ -25,6 +25,12 @@ stop_session() {
   end_process "$SWAY_PID"
 }
 
+# Under AddressSanitizer: the launcher ends with _exit, so no leak is ever
+# reported for it, and the slow unwinder sway.sh asks for (for the leak
+# suppressions) would take seconds over every keymap a new seat's keyboard
+# brings.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=1
+
 # The launcher's protocol trace (WAYLAND_DEBUG): what it was told and what
 # it asked for.
 trace() {
