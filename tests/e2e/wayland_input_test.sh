@@ -16,6 +16,11 @@ source "$(dirname "$0")/wayland_window.sh"
 # shellcheck source=input_table.sh
 source "$(dirname "$0")/input_table.sh"
 
+# Under AddressSanitizer: the launcher ends with _exit, so no leak is ever
+# reported for it, and the slow unwinder sway.sh asks for would take seconds
+# over the keymap each new virtual keyboard brings.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=1
+
 # sway has no touch screen to give, and the tests' pads live in one process.
 INPUT_CANNOT="tap cancel-touch pad"
 
@@ -23,6 +28,13 @@ declare -A HOLDING=()
 
 drive_start() {
   start_launcher "$1" /usr/bin:/bin
+  # sway lists the window before its first frame shows: input waits for it.
+  for _ in $(seq 100); do
+    capture_window "$WORK/shown.png"
+    [ "$(identify -format %k "$WORK/shown.png")" -gt 2 ] && return
+    sleep 0.1
+  done
+  fail "the window never showed its picture"
 }
 drive_click() {
   if [ "$1" = ok ]; then
