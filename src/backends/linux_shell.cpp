@@ -7,21 +7,13 @@
 
 namespace backends {
 
-// Pictures of a scale (the artwork stretched, the background, a decoded
-// JPEG) are megabytes each. glibc maps such blocks of their own and unmaps
-// them when freed, until the first is freed: then it raises its threshold
-// past that size, and the next ones stay in the arena of the worker that
-// made them, whose free top neither free() nor malloc_trim gives back. A
-// fixed threshold keeps them mapped: a scale left is memory given back.
 namespace {
 constexpr int kMappedFrom = 128 * 1024;  // glibc's own first threshold
 }  // namespace
 
 LinuxShell::LinuxShell(const forms::FormDesign& design,
                        std::unique_ptr<raster::FormRenderer> renderer)
-    : design_(design), renderer_(std::move(renderer)) {
-  mallopt(M_MMAP_THRESHOLD, kMappedFrom);
-}
+    : design_(design), renderer_(std::move(renderer)) {}
 
 void LinuxShell::startControllers() {
   controllersStarted_ = controllers_.startOrGoWithout([this] { wake_.wake(); });
@@ -56,11 +48,19 @@ void LinuxShell::handleControllers() {
 }
 
 // A new scale: the old renderer's pictures and fonts go before the new ones
-// come, and once the new frame is drawn (its workers done) the free pages
-// the old scale's fonts and captions left in the arenas go back too.
+// come. Pictures of a scale (the artwork stretched, the background, a
+// decoded JPEG) are megabytes each; glibc maps such blocks of their own and
+// unmaps them when freed, until the first is freed: then it raises its
+// threshold past that size, and the next ones stay in the arena of the
+// worker that made them, whose free top neither free() nor malloc_trim gives
+// back. From the first new scale on the threshold is fixed, so that a scale
+// left is memory given back (the start, at one scale, is left as it was);
+// once the new frame is drawn (its workers done), the free pages the old
+// scale's fonts and captions left in the arenas go back too.
 void LinuxShell::render(const raster::PixelView& target, const forms::DrawPlan& plan) {
   const bool rescaled = plan.scale != renderer_->scale();
   if (rescaled) {
+    mallopt(M_MMAP_THRESHOLD, kMappedFrom);
     renderer_.reset();
     renderer_ = std::make_unique<raster::FormRenderer>(design_, plan.scale);
   }
