@@ -156,20 +156,4 @@ void MessagePanel::draw(const raster::PixelView& target, double scale) {
              ok_.y + (ok_.h - lettering_.ok.h()) / 2 + sunk);
 }
 
-void MessagePanel::press(int x, int y) {
-  if (!ok_.contains(x, y)) return;
-  pressed_ = true;
-  changed_ = true;
-}
-
-void MessagePanel::release(int x, int y) {
-  if (!std::exchange(pressed_, false)) return;
-  changed_ = true;
-  if (ok_.contains(x, y)) closed_ = true;
-}
-
-void MessagePanel::key(Key key) {
-  if (key != Key::Other) closed_ = true;
-}
-
 }  // namespace boxes

@@ -17,9 +17,9 @@ namespace boxes {
 // Where the box is a window of its own (X11: transient for the launcher's),
 // the window manager's frame carries the title and the box fills the window.
 //
-// OK is a button: a left press and release on it closes the box, as do
-// Return, Escape and Space. Used on the user-interface thread, which alone
-// uses its fonts.
+// OK is a button, drawn held in while the form host says it is pressed;
+// what answers the box is the host's to decide. Used on the user-interface
+// thread, which alone uses its fonts.
 class MessagePanel {
  public:
   enum class Frame { InWindow, OwnWindow };
@@ -42,13 +42,6 @@ class MessagePanel {
     changed_ = changed_ || pressed != pressed_;
     pressed_ = pressed;
   }
-  // The left button, at pixels of the window.
-  void press(int x, int y);
-  void release(int x, int y);
-  // The keys that answer a box.
-  enum class Key { Return, Escape, Space, Other };
-  void key(Key key);
-  bool closed() const { return closed_; }
   // Whether the look changed since last drawn (OK pressed in or let out).
   bool changed() const { return changed_; }
 
@@ -71,7 +64,6 @@ class MessagePanel {
   Lettering lettering_;
   forms::PixelRect box_{}, ok_{};
   bool pressed_ = false;
-  bool closed_ = false;
   bool changed_ = false;
 };
 

@@ -71,48 +71,22 @@ TEST(MessagePanel, NeverWiderThanTheWindow) {
   EXPECT_LE(panel.box().x + panel.box().w, 300);
 }
 
-// OK is a button: pressed and let go on it; the keys a box answers to.
-TEST(MessagePanel, ClosesOnOkOrTheKeysABoxAnswers) {
-  PixelBuffer target = window(800, 598);
-  const auto okCentre = [](const MessagePanel& p) {
-    return std::pair{p.okButton().x + p.okButton().w / 2, p.okButton().y + p.okButton().h / 2};
-  };
-  struct Clicks {
-    const char* what;
-    bool pressOnOk, releaseOnOk, closes;
-  };
-  for (const Clicks& c : {Clicks{"on OK", true, true, true},
-                          Clicks{"pressed on OK, let go off it", true, false, false},
-                          Clicks{"pressed off OK, let go on it", false, true, false},
-                          Clicks{"off OK", false, false, false}}) {
-    MessagePanel panel = box();
-    panel.draw(target.view(), 1.0);
-    const auto [x, y] = okCentre(panel);
-    panel.press(c.pressOnOk ? x : 5, c.pressOnOk ? y : 5);
-    panel.release(c.releaseOnOk ? x : 5, c.releaseOnOk ? y : 5);
-    EXPECT_EQ(panel.closed(), c.closes) << c.what;
-  }
-  using Key = MessagePanel::Key;
-  for (Key key : {Key::Return, Key::Escape, Key::Space, Key::Other}) {
-    MessagePanel panel = box();
-    panel.key(key);
-    EXPECT_EQ(panel.closed(), key != Key::Other) << static_cast<int>(key);
-  }
-}
-
-// Pressed, OK sinks; it is drawn again when let go.
+// Held in (as the form host says), OK sinks; it is drawn again when let go.
 TEST(MessagePanel, OkShowsItIsPressed) {
   PixelBuffer target = window(800, 598);
   MessagePanel panel = box();
   panel.draw(target.view(), 1.0);
   EXPECT_FALSE(panel.changed());
   const PixelRect ok = panel.okButton();
-  panel.press(ok.x + 2, ok.y + 2);
+  panel.setPressed(true);
   EXPECT_TRUE(panel.changed());
   const int raisedWhite = countOf(target.view(), ok, {255, 255, 255});
   panel.draw(target.view(), 1.0);
   EXPECT_LT(countOf(target.view(), ok, {255, 255, 255}), raisedWhite);
-  EXPECT_FALSE(panel.closed());
+  panel.setPressed(false);
+  EXPECT_TRUE(panel.changed());
+  panel.draw(target.view(), 1.0);
+  EXPECT_EQ(countOf(target.view(), ok, {255, 255, 255}), raisedWhite);
 }
 
 }  // namespace
