@@ -58,8 +58,9 @@ TEST(ScaleForDpi, OnlyClearlyHighDpiDisplaysGrowTheWindow) {
 }
 
 // On a screen too small for the scaled window, the largest quarter step that
-// fits; the screen's own size where it holds the window.
-TEST(ScaleToFit, GrowsTheWindowOnlyAsFarAsTheScreenHoldsIt) {
+// fits; on one smaller than the design, the scale that just fits it, its
+// limiting side filled; an area not known keeps the design's pixels.
+TEST(ScaleToFit, FitsTheWindowToTheScreen) {
   const auto& design = launcher::oDarkDesign();
   struct Case {
     double scale;
@@ -67,15 +68,47 @@ TEST(ScaleToFit, GrowsTheWindowOnlyAsFarAsTheScreenHoldsIt) {
     double fitted;
   };
   const Case cases[] = {
-      {2.0, 2048, 1536, 2.0}, {2.0, 1600, 1196, 2.0}, {2.0, 1599, 1196, 1.75},
-      {2.0, 1280, 1024, 1.5}, {2.0, 1280, 960, 1.5},  {1.5, 1280, 1024, 1.5},
-      {3.0, 1000, 700, 1.0},  {1.0, 640, 480, 1.0},   {1.25, 640, 480, 1.0},
+      {2.0, 2048, 1536, 2.0},
+      {2.0, 1600, 1196, 2.0},
+      {2.0, 1599, 1196, 1.75},
+      {2.0, 1280, 1024, 1.5},
+      {2.0, 1280, 960, 1.5},
+      {1.5, 1280, 1024, 1.5},
+      {3.0, 1000, 700, 1.0},
+      {1.0, 800, 598, 1.0},
+      {1.0, 640, 480, 0.8},
+      {1.25, 640, 480, 0.8},
+      {1.0, 800, 480, 480.0 / 598},
+      {1.0, 320, 200, 200.0 / 598},
+      {2.0, 1024, 570, 570.0 / 598},
+      {1.0, 799, 598, 799.0 / 800},
+      {1.0, 100, 50, forms::kLeastScale},
       {2.0, 0, 0, 1.0},
+      {1.0, 0, 480, 1.0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(forms::scaleToFit(c.scale, design, c.areaW, c.areaH), c.fitted)
-        << c.scale << " on " << c.areaW << "x" << c.areaH;
+    SCOPED_TRACE(testing::Message() << c.scale << " on " << c.areaW << "x" << c.areaH);
+    const double fitted = forms::scaleToFit(c.scale, design, c.areaW, c.areaH);
+    EXPECT_DOUBLE_EQ(fitted, c.fitted);
+    // Shrunk, the window fills the area's limiting side.
+    if (fitted > forms::kLeastScale && fitted < 1.0) {
+      const int w = forms::toPixels(design.clientWidth, fitted);
+      const int h = forms::toPixels(design.clientHeight, fitted);
+      EXPECT_TRUE(w <= c.areaW && h <= c.areaH && (w == c.areaW || h == c.areaH)) << w << "x" << h;
+    }
   }
+}
+
+// The display's scale, fitted: a small screen shrinks the window at any DPI,
+// and an area not known leaves the DPI's scale.
+TEST(ScaleForDisplay, ShrinksOnASmallScreenAtAnyDpi) {
+  const auto& design = launcher::oDarkDesign();
+  EXPECT_DOUBLE_EQ(forms::scaleForDisplay(design, 96, 1280, 1024), 1.0);
+  EXPECT_DOUBLE_EQ(forms::scaleForDisplay(design, 96, 640, 480), 0.8);
+  EXPECT_DOUBLE_EQ(forms::scaleForDisplay(design, 192, 640, 480), 0.8);
+  EXPECT_DOUBLE_EQ(forms::scaleForDisplay(design, 192, 1280, 1024), 1.5);
+  EXPECT_DOUBLE_EQ(forms::scaleForDisplay(design, 96, 320, 200), 200.0 / 598);
+  EXPECT_DOUBLE_EQ(forms::scaleForDisplay(design, 192, 0, 0), 2.0);
 }
 
 // A size the window did not ask for shows the form as large as fits, in its

@@ -29,25 +29,31 @@ inline int toPixels(int twips, double scale) {
   return static_cast<int>(std::lround(twips * scale / kTwipsPerPixelAt96Dpi));
 }
 
-// The largest quarter step from 1 up to `scale` at which the whole window
-// fits an area of areaW × areaH pixels (a screen's, less its panels): a
-// display's scale grows the window only as far as the screen holds it, so
-// that every command stays on it and the window, which has no frame to move
-// it by, needs no moving. Never below 1: a screen smaller than the design
-// keeps its pixels.
+// The scale at which the whole window fits an area of areaW × areaH pixels
+// (a screen's, less its panels): a display's scale grows the window in
+// quarter steps only as far as the screen holds it, and a screen smaller
+// than the design (640 × 480, a netbook's panel-less height) shrinks it to
+// just fit, so that every command stays on it and can be clicked; the
+// window, which has no frame to move it by, needs no moving. An area of no
+// size is not known: the window keeps its design pixels there. Never below
+// kLeastScale, where no caption could be read any more.
+inline constexpr double kLeastScale = 0.25;
 inline double scaleToFit(double scale, const FormDesign& design, int areaW, int areaH) {
-  while (scale > 1.0 && (toPixels(design.clientWidth, scale) > areaW ||
-                         toPixels(design.clientHeight, scale) > areaH)) {
-    scale = scale - 0.25 < 1.0 ? 1.0 : scale - 0.25;
-  }
-  return scale;
+  const auto fits = [&](double s) {
+    return toPixels(design.clientWidth, s) <= areaW && toPixels(design.clientHeight, s) <= areaH;
+  };
+  while (scale > 1.0 && !fits(scale)) scale = scale - 0.25 < 1.0 ? 1.0 : scale - 0.25;
+  if (areaW <= 0 || areaH <= 0 || fits(scale)) return scale;
+  const double fit = std::min(double(areaW) * kTwipsPerPixelAt96Dpi / design.clientWidth,
+                              double(areaH) * kTwipsPerPixelAt96Dpi / design.clientHeight);
+  return std::max(std::min(fit, scale), kLeastScale);
 }
 
 // The window's scale on a display of `dpi` dots per inch whose usable area
 // (less its panels) is areaW × areaH pixels; an area of no size is not known.
 inline double scaleForDisplay(const FormDesign& design, double dpi, int areaW, int areaH) {
   const double scale = scaleForDpi(dpi);
-  if (scale <= 1.0 || areaW <= 0 || areaH <= 0) return scale;
+  if (areaW <= 0 || areaH <= 0) return scale;
   return scaleToFit(scale, design, areaW, areaH);
 }
 
