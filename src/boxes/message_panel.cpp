@@ -92,8 +92,9 @@ MessagePanel::Layout MessagePanel::layout(double scale) const {
   }
   const int titleBar =
       frame_ == Frame::OwnWindow ? 0 : std::max(px(kTitleHeight), lettering_.title.h() + 2 * line);
-  const int titleW =
-      frame_ == Frame::OwnWindow ? 0 : lettering_.title.w() + 2 * px(kTitleInset) + 2 * line;
+  const int titleW = frame_ == Frame::OwnWindow
+                         ? lettering_.title.w() + px(kTitleBarButtons)
+                         : lettering_.title.w() + 2 * px(kTitleInset) + 2 * line;
   const int w = std::max({px(kMinWidth), textW + 2 * px(kMargin), titleW});
   const int h = 2 * line + titleBar + px(kMargin) + textH + px(kMargin) + px(kButtonHeight) +
                 px(kBelowButton);

@@ -23,11 +23,16 @@ namespace boxes {
 class MessagePanel {
  public:
   enum class Frame { InWindow, OwnWindow };
+  // In a window of its own, the room a window manager's title bar takes
+  // beside the title (its icon and buttons, at 96 DPI), so that the whole
+  // title shows there, as a desktop's own message box is sized.
+  static constexpr int kTitleBarButtons = 120;
   // Letters the box for `scale` (see draw()). Throws Failure where no font
   // can be had for it.
   MessagePanel(std::string title, std::string message, double scale, Frame frame = Frame::InWindow);
 
-  // The size of a box in a window of its own at `scale`.
+  // The size of a box in a window of its own at `scale`: wide enough for
+  // its title in a title bar.
   forms::PixelRect ownWindowSize(double scale);
   // Draws the box over a window of `target`'s size (in a window of its own:
   // filling it), `scale` pixels to each of the design's (the window's own

@@ -19,8 +19,10 @@ size=$(window_size "$id")
 kill -0 "$LAUNCHER_PID" || fail "launcher exited"
 echo "PASS: window $id is $size"
 
-# As a window manager reads it: named, typed, of a fixed size, centred on the
-# screen, closed through WM_DELETE_WINDOW, with its icon; its process named.
+# As a window manager reads it: named, typed, of a fixed size, undecorated,
+# placed by the window manager (no position of its own asked for; with none,
+# at the server's default, 0,0), closed through WM_DELETE_WINDOW, with its
+# icon; its process named.
 # The icon comes last, with SDL.
 for _ in $(seq 40); do
   props=$(xprop -id "$id")
@@ -38,9 +40,11 @@ expect_property '^WM_PROTOCOLS\(ATOM\): protocols .*WM_DELETE_WINDOW'
 expect_property 'program specified minimum size: 800 by 598'
 expect_property 'program specified maximum size: 800 by 598'
 expect_property '^_NET_WM_ICON\(CARDINAL\) = '
+expect_property '^_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x2, 0x0, 0x0, 0x0, 0x0$'
+grep -qiE 'specified location' <<<"$props" && fail "the window asks for a position of its own: $props"
 read -r x y < <(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
-[ "$x $y" = "240 213" ] || fail "the window is at $x,$y, not centred on the 1280x1024 screen (240,213)"
-echo "PASS: the window's name, class, process, type, size hints, close protocol and icon; centred"
+[ "$x $y" = "0 0" ] || fail "with no window manager the window is at $x,$y, not the server's default 0,0"
+echo "PASS: the window's name, class, process, type, size hints, no decorations, close protocol and icon; placed at 0,0 by default"
 
 # Without a display the launcher says so in one line and fails.
 set +e

@@ -55,7 +55,8 @@ for wm in none openbox xfwm4 mutter; do
   box=$(wait_for_client "$BOX") || fail "$wm: Configure Game without dvconfig.exe shows no box"
   xprop -id "$box" _NET_WM_NAME | grep -qF "\"$BOX\"" || fail "$wm: the box's title reads $(xprop -id "$box" _NET_WM_NAME)"
   read -r bx by bw bh < <(client_geometry "$box")
-  across=$((bx + bw / 2 - (WIN_X + WIN_W / 2)))
+  # Halves kept: a box of odd width is centred to the pixel below.
+  across=$(((2 * bx + bw - 2 * WIN_X - WIN_W) / 2))
   down=$((by - (WIN_Y + (WIN_H - bh) / 3)))
   [ "$across" -ge 0 ] && [ "$across" -le "$FRAME_X" ] && [ "$down" -ge 0 ] && [ "$down" -le "$FRAME_Y" ] ||
     fail "$wm: the box at ${bx},${by} (${bw}x$bh) is off the window at ${WIN_X},${WIN_Y} by $across across, $down down"
@@ -90,3 +91,28 @@ for wm in none openbox xfwm4 mutter; do
   expect_exit_0 "$wm: $how" 1
   echo "PASS: $wm: an 800x598 window, silent, its box titled, centred on it and in front; $how ends it in $ENDED_MS ms"
 done
+
+# A window manager started after the window shows frames it as one started
+# before would: openbox draws no title bar or border around it. On a server
+# of its own: the window managers above left their atoms on this one.
+stop_wm
+end_process "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+start_xvfb 1280x1024
+(cd "$GAME" && PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy exec ./launcher 2>"$WORK/launcher.log") &
+LAUNCHER_PID=$!
+WIN=$(wait_for_client z) || fail "late openbox: no window appeared: $(cat "$WORK/launcher.log")"
+start_wm openbox
+extents=
+for _ in $(seq 200); do
+  extents=$(xprop -id "$WIN" _NET_FRAME_EXTENTS 2>/dev/null | grep -F ' = ' || true)
+  [ -n "$extents" ] && break
+  sleep 0.05
+done
+[ -n "$extents" ] || fail "late openbox: it did not take the window over"
+[ "${extents#*= }" = "0, 0, 0, 0" ] || fail "late openbox: the window has a frame: $extents"
+read -r WIN_X WIN_Y WIN_W WIN_H < <(client_geometry "$WIN")
+[ "${WIN_W}x$WIN_H" = 800x598 ] || fail "late openbox: the window is ${WIN_W}x$WIN_H, not 800x598"
+kill "$LAUNCHER_PID"
+expect_exit_0 "late openbox: SIGTERM" 1
+echo "PASS: openbox started after the window shows draws no frame on it"

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
+#include "boxes/box_look.h"
+#include "os/posix/font_lookup.h"
 #include "surface_pixels.h"
+#include "text/font_choice.h"
+#include "text/fonts.h"
 
 namespace {
 
@@ -69,6 +76,34 @@ TEST(MessagePanel, NeverWiderThanTheWindow) {
   panel.draw(target.view(), 1.0);
   EXPECT_GE(panel.box().x, 0);
   EXPECT_LE(panel.box().x + panel.box().w, 300);
+}
+
+// In a window of its own, the box is wide enough for its whole title in a
+// window manager's title bar: the title's letters at the box's own bold face
+// and the bar's buttons beside them; a short title keeps the least width.
+TEST(MessagePanel, InAWindowOfItsOwnFitsItsTitle) {
+  struct Case {
+    std::string title;
+    double scale;
+  };
+  const Case cases[] = {{"DvRemar Config Executable Error", 1.0},
+                        {"DvRemar Config Executable Error", 2.0},
+                        {"DvRemar Update Executable Error: the updater is not there", 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.title << " at " << c.scale);
+    MessagePanel panel(c.title, "Couldn't launch dvconfig.exe", c.scale,
+                       MessagePanel::Frame::OwnWindow);
+    text::Fonts fonts;
+    const text::Font bold =
+        text::openFace(fonts, "Liberation Sans", os::kSansSerifFallbacks, 700,
+                       boxes::look::kFontPoints, unsigned(std::lround(96 * c.scale)));
+    const int titleW = bold.draw(c.title, {255, 255, 255}).w();
+    EXPECT_GE(panel.ownWindowSize(c.scale).w,
+              titleW + std::lround(MessagePanel::kTitleBarButtons * c.scale));
+  }
+  MessagePanel shortTitle("Error", "Couldn't launch dvconfig.exe", 1.0,
+                          MessagePanel::Frame::OwnWindow);
+  EXPECT_EQ(shortTitle.ownWindowSize(1.0).w, boxes::look::kMinWidth);
 }
 
 // Held in (as the form host says), OK sinks; it is drawn again when let go.

@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 #include "forms/failure.h"
 
 namespace x11_shell {
@@ -40,11 +42,17 @@ X11Box::X11Box(X11Display& display, Window owner, const std::string& title,
     w_ = core_->w();
     h_ = core_->h();
   }
-  const Area over = ownerArea(display, owner);
-  const int x = over.x + (over.w - w_) / 2, y = over.y + (over.h - h_) / 3;
+  // Over the owner, and on the monitor where the owner is smaller than the box.
+  const Area over = ownerArea(display, owner), monitor = display.monitor();
+  const auto onMonitor = [](int at, int size, int from, int room) {
+    return std::max(from, std::min(at, from + room - size));
+  };
+  const int x = onMonitor(over.x + (over.w - w_) / 2, w_, monitor.x, monitor.w);
+  const int y = onMonitor(over.y + (over.h - h_) / 3, h_, monitor.y, monitor.h);
   window_ = display.makeWindow(x, y, w_, h_, kBoxEvents);
   const Atoms& atoms = display.atoms();
-  display.name(window_, title, atoms.netWmWindowTypeDialog, x, y, w_, h_);
+  // Asked for: not every window manager places a transient over its owner.
+  display.name(window_, title, atoms.netWmWindowTypeDialog, w_, h_, Point{x, y});
   XChangeProperty(d, window_, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&atoms.netWmStateModal), 1);
   if (owner != None) XSetTransientForHint(d, window_, owner);

@@ -29,8 +29,8 @@ struct MotifHints {
 constexpr unsigned long kMotifDecorations = 1UL << 1;
 
 // RandR's monitors, loaded rather than linked: not every distribution brings
-// libXrandr. Without it, or on a server older than RandR 1.5, the window is
-// centred on the whole screen.
+// libXrandr. Without it, or on a server older than RandR 1.5, the whole
+// screen is the monitor.
 struct Randr {
   decltype(&::XRRQueryExtension) queryExtension = nullptr;
   decltype(&::XRRQueryVersion) queryVersion = nullptr;
@@ -107,7 +107,8 @@ const char* const kAtomNames[] = {"WM_PROTOCOLS",
                                   "_NET_WORKAREA",
                                   "_NET_SUPPORTED",
                                   "_NET_SUPPORTING_WM_CHECK",
-                                  "_NET_ACTIVE_WINDOW"};
+                                  "_NET_ACTIVE_WINDOW",
+                                  "_MOTIF_WM_HINTS"};
 static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms));
 
 }  // namespace
@@ -208,16 +209,19 @@ Window X11Display::makeWindow(int x, int y, int w, int h, long events) {
   return window;
 }
 
-void X11Display::name(Window window, std::string_view title, Atom type, int x, int y, int w,
-                      int h) {
+void X11Display::name(Window window, std::string_view title, Atom type, int w, int h,
+                      std::optional<Point> at) {
   const std::string name(title);
   XTextProperty textName{};
   char* names[] = {const_cast<char*>(name.c_str())};
   XStringListToTextProperty(names, 1, &textName);
   XSizeHints* size = XAllocSizeHints();
-  size->flags = PMinSize | PMaxSize | USPosition;
-  size->x = x;
-  size->y = y;
+  size->flags = PMinSize | PMaxSize;
+  if (at) {
+    size->flags |= USPosition | PPosition;
+    size->x = at->x;
+    size->y = at->y;
+  }
   size->min_width = size->max_width = w;
   size->min_height = size->max_height = h;
   XWMHints* wm = XAllocWMHints();
@@ -256,15 +260,13 @@ void X11Display::setIcon(Window window, int w, int h, std::span<const std::uint3
                   reinterpret_cast<const unsigned char*>(icon.data()), int(icon.size()));
 }
 
+// Set whether or not a window manager runs yet (the atom interned with the
+// others): one started after the window is mapped reads it as it takes the
+// window over.
 void X11Display::undecorate(Window window) {
-  const Atom motif = XInternAtom(display_, "_MOTIF_WM_HINTS", True);
-  if (motif != None) {
-    const MotifHints hints{kMotifDecorations, 0, 0, 0, 0};
-    XChangeProperty(display_, window, motif, motif, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&hints), 5);
-  } else {
-    XSetTransientForHint(display_, window, root_);
-  }
+  const MotifHints hints{kMotifDecorations, 0, 0, 0, 0};
+  XChangeProperty(display_, window, atoms_.motifWmHints, atoms_.motifWmHints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&hints), 5);
 }
 
 bool X11Display::focus(Window window) {

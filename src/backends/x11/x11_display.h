@@ -15,11 +15,15 @@ namespace x11_shell {
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, utf8String, netWmPid, netWmIcon,
       netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog, netWmState, netWmStateModal,
-      netWorkArea, netSupported, netSupportingWmCheck, netActiveWindow;
+      netWorkArea, netSupported, netSupportingWmCheck, netActiveWindow, motifWmHints;
 };
 
 struct Area {
   int x, y, w, h;
+};
+
+struct Point {
+  int x, y;
 };
 
 // The launcher's connection to the X server, for its whole life, and the
@@ -56,12 +60,15 @@ class X11Display {
   // Throws Failure where the server cannot make it.
   Window makeWindow(int x, int y, int w, int h, long events);
   // Title, class, pid, type, fixed size and the close and ping protocols:
-  // what a window manager reads before it maps the window.
-  void name(Window window, std::string_view title, Atom type, int x, int y, int w, int h);
+  // what a window manager reads before it maps the window. A window given
+  // `at` asks to stand there (a box over its owner); any other is placed by
+  // the window manager, or with none at the server's default.
+  void name(Window window, std::string_view title, Atom type, int w, int h,
+            std::optional<Point> at = std::nullopt);
   // The window's icon, from 32-bit ARGB pixels.
   void setIcon(Window window, int w, int h, std::span<const std::uint32_t> argb);
-  // No decorations: Motif's hints, which window managers read, or where
-  // none ever made the atom, a transient hint, which gets no frame.
+  // No decorations: Motif's hints, which window managers read, whether
+  // one runs yet or is started later.
   void undecorate(Window window);
   // Gives `window` the keyboard's focus; false where it cannot have it (it
   // is not viewable).

@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <iostream>
@@ -92,19 +93,17 @@ void X11Runtime::handlePendingEvents() {
 }
 
 // Sized by the desktop's scale and only as large as the screen (less its
-// panels) holds, centred on the primary monitor.
+// panels) holds, shrunk below the design's size on a smaller one; placed by
+// the window manager (with none, at the server's default, its top-left).
 void X11Runtime::create() {
   const double dpi = display_.xftDpi().value_or(forms::kDesignDpi);
-  // The work area is asked for (a round trip) only where the window grows.
-  const Area usable = forms::scaleForDpi(dpi) > 1.0 ? display_.usableArea() : Area{};
+  const Area usable = display_.usableArea();
   const double scale = forms::scaleForDisplay(design_, dpi, usable.w, usable.h);
   host_.setWindowScale(scale);
   w_ = forms::toPixels(design_.clientWidth, scale);
   h_ = forms::toPixels(design_.clientHeight, scale);
-  const Area monitor = display_.monitor();
-  const int x = monitor.x + (monitor.w - w_) / 2, y = monitor.y + (monitor.h - h_) / 2;
-  window_ = display_.makeWindow(x, y, w_, h_, kWindowEvents);
-  display_.name(window_, design_.title, display_.atoms().netWmWindowTypeNormal, x, y, w_, h_);
+  window_ = display_.makeWindow(0, 0, w_, h_, kWindowEvents);
+  display_.name(window_, design_.title, display_.atoms().netWmWindowTypeNormal, w_, h_);
   display_.undecorate(window_);
   if (!design_.icon.empty()) {
     if (const auto icon = raster::decodeBmp(design_.icon)) {
@@ -317,7 +316,9 @@ void X11Runtime::drawFrame() {
 
 int X11Runtime::messageBox(std::string_view prompt, int /*buttons*/, std::string_view title) {
   try {
-    box_.emplace(display_, window_, std::string(title), std::string(prompt), host_.windowScale());
+    // A window shrunk to a small screen keeps a box of readable letters.
+    box_.emplace(display_, window_, std::string(title), std::string(prompt),
+                 std::max(1.0, host_.windowScale()));
   } catch (const forms::Failure&) {
     tellUndrawableBox(title, prompt);
     return 1;
