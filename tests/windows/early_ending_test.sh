@@ -78,7 +78,8 @@ click_and_time() {
   # Wine's ticks on every line of its trace: what MCI was sent, and when.
   out=$(cd "$GAME" && WINEDEBUG=+timestamp,+mci timeout "$(tries 30)" \
     "$WINE_RUN" "$PREFIX" timed_click.exe launcher.exe "$x" "$y" "$(tries "$delay")" \
-    </dev/null 2>"$log") || fail "$what at $delay ms, $wm (run $RUN): $out $(grep -v ':trace:' "$log" | tail -5)"
+    </dev/null 2>"$log") ||
+    fail "$what at $delay ms, $wm (run $RUN): $out; the trace's end: $(grep -v ':fixme:' "$log" | tail -8)"
   read -r _ shown _ clicked _ after _ status <<<"${out//$'\r'/}"
   [ "$status" = 0 ] || fail "$what at $delay ms, $wm (run $RUN): status $status"
   awk -v a="$after" -v b="$BOUND" 'BEGIN {exit !(a <= b)}' ||
