@@ -76,10 +76,12 @@ click_and_time() {
   RUN=$((RUN + 1))
   log=$WORK/trace-$RUN.log
   # Wine's ticks on every line of its trace: what MCI was sent, and when.
+  local rc=0
   out=$(cd "$GAME" && WINEDEBUG=+timestamp,+mci timeout "$(tries 30)" \
     "$WINE_RUN" "$PREFIX" timed_click.exe launcher.exe "$x" "$y" "$(tries "$delay")" \
-    </dev/null 2>"$log") ||
-    fail "$what at $delay ms, $wm (run $RUN): $out; the trace's end: $(grep -v ':fixme:' "$log" | tail -8)"
+    </dev/null 2>"$log") || rc=$?
+  [ "$rc" = 0 ] ||
+    fail "$what at $delay ms, $wm (run $RUN): status $rc, [$out]; the trace's end: $(grep -v ':fixme:' "$log" | tail -8)"
   read -r _ shown _ clicked _ after _ status <<<"${out//$'\r'/}"
   [ "$status" = 0 ] || fail "$what at $delay ms, $wm (run $RUN): status $status"
   awk -v a="$after" -v b="$BOUND" 'BEGIN {exit !(a <= b)}' ||
