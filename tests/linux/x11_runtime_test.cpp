@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // clang-format on
 
@@ -173,6 +174,25 @@ TEST_F(X11Keys, WithoutDetectableAutoRepeatAReleaseAndAPressAtOnceAreARepeat) {
                   {KeyRelease, 1750}});
   handleAWhile();
   EXPECT_EQ(form_.clicks, (std::vector<forms::ControlId>{PlayGame, PlayGame}));
+}
+
+// A key pressed as the focus comes, before the launcher has read the focus's
+// news: held from before it is not, and Return runs Play Game.
+TEST_F(X11Keys, AKeyPressedAsTheFocusComesIsNoKeyHeldFromBefore) {
+  OtherClient other;
+  handleAWhile();
+  other.focus(other.own());
+  handleAWhile();
+  other.focus(runtime_->window());
+  Display* keyboard = XOpenDisplay(nullptr);
+  ASSERT_NE(keyboard, nullptr);
+  XTestFakeKeyEvent(keyboard, XKeysymToKeycode(keyboard, XK_Return), True, CurrentTime);
+  XSync(keyboard, False);
+  handleAWhile();
+  XTestFakeKeyEvent(keyboard, XKeysymToKeycode(keyboard, XK_Return), False, CurrentTime);
+  XCloseDisplay(keyboard);
+  handleAWhile();
+  EXPECT_EQ(form_.clicks, std::vector<forms::ControlId>{PlayGame});
 }
 
 // A window the server cannot make (0 x 0) is the program's failure, told by

@@ -10,8 +10,8 @@
 namespace x11_shell {
 namespace {
 
-constexpr long kBoxEvents = ExposureMask | StructureNotifyMask | FocusChangeMask | ButtonPressMask |
-                            ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
+constexpr long kBoxEvents = ExposureMask | StructureNotifyMask | FocusChangeMask | KeymapStateMask |
+                            ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
 
 // Where the owner is on the screen, or the monitor where there is none.
 Area ownerArea(X11Display& display, Window owner) {

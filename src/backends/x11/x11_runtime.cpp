@@ -21,8 +21,11 @@
 namespace x11_shell {
 namespace {
 
+// KeymapState: the keys down as the focus comes, in order with the keys'
+// own events (a query of them would race with keys pressed meanwhile).
 constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | FocusChangeMask |
-                               ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
+                               KeymapStateMask | ButtonPressMask | ButtonReleaseMask |
+                               KeyPressMask | KeyReleaseMask;
 
 // A lost server (or xkill) ends the program through its one ending, with one
 // line, instead of Xlib's exit() from inside the event loop.
@@ -184,6 +187,17 @@ void X11Runtime::handle(const XEvent& event) {
     XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
     return;
   }
+  // Right after a FocusIn of ours, the keys down at that moment.
+  if (event.type == KeymapNotify) {
+    if (std::exchange(keymapAwaited_, false)) {
+      std::vector<forms::InputModel::KeyCode> down;
+      for (unsigned code = 0; code < 256; ++code) {
+        if (event.xkeymap.key_vector[code / 8] & (1 << (code % 8))) down.push_back(code);
+      }
+      host_.focusGained(down);
+    }
+    return;
+  }
   const bool onBox = box_ && event.xany.window == box_->window();
   if (!onBox && event.xany.window != window_) return;
   switch (event.type) {
@@ -255,7 +269,7 @@ void X11Runtime::handle(const XEvent& event) {
 }
 
 // A grab's focus (a window manager's Alt+Tab) comes and goes with it. The
-// keys down as it comes are held from before.
+// keys down as it comes (told next) are held from before.
 void X11Runtime::onFocus(const XFocusChangeEvent& focus, bool& focused) {
   if (focus.mode != NotifyNormal && focus.mode != NotifyWhileGrabbed) return;
   focused = focus.type == FocusIn;
@@ -263,13 +277,8 @@ void X11Runtime::onFocus(const XFocusChangeEvent& focus, bool& focused) {
     host_.focusLost();
     return;
   }
-  char keys[32];
-  XQueryKeymap(display_.get(), keys);
-  std::vector<forms::InputModel::KeyCode> down;
-  for (unsigned code = 0; code < 256; ++code) {
-    if (keys[code / 8] & (1 << (code % 8))) down.push_back(code);
-  }
-  host_.focusGained(down);
+  // The keys down come next, in KeymapNotify.
+  keymapAwaited_ = true;
 }
 
 void X11Runtime::onKeyPress(const XKeyEvent& key) {

@@ -81,6 +81,7 @@ class X11Runtime : private backends::LinuxShell {
   // controller input counts as the window's).
   bool focused() const { return windowFocused_ || boxFocused_; }
   bool windowFocused_ = false;
+  bool keymapAwaited_ = false;  // a FocusIn of ours came: KeymapNotify follows
   bool boxFocused_ = false;
   bool focusTaken_ = false;
   bool shown_ = false;  // the first frame drawn and the window mapped
