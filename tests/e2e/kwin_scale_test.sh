@@ -177,7 +177,8 @@ start_kwin_at 1.2
 LAUNCHER_PID=$!
 # 8192 (the bound) at 1.2: 9830 pixels a side.
 frame_of_bound() { [ "$(last_shown_frame "$WORK/launcher.log")" = "9830x9830 scale 1 destination 8192 8192" ]; }
-wait_until 200 frame_of_bound ||
+# A frame of that size takes a while to draw, the more so under the sanitizers.
+wait_until 1200 frame_of_bound ||
   fail "$WHAT: the frame last shown is [$(last_shown_frame "$WORK/launcher.log")], not 9830x9830 at 8192x8192: $(launcher_said)"
 expect_running "$WHAT"
 said=$(launcher_said)
