@@ -17,12 +17,13 @@ stop_session() {
   end_process "$DBUS_PID"
 }
 
-# Starts KWin with one output of $1 x $2 (1280x1024 by default), exports
+# Starts KWin with one output of $1 x $2 (1280x1024 by default) logical
+# pixels at scale $3 (kwin_wayland's --scale; 1 by default), exports
 # what a Wayland client needs to reach it and leaves no X display named.
 # What KWin says lands in KWIN_LOG. The fingers are not started: see
 # start_fingers.
 start_kwin() {
-  local width=${1:-1280} height=${2:-1024} runtime=$WORK/runtime
+  local width=${1:-1280} height=${2:-1024} scale=${3:-1} runtime=$WORK/runtime
   make_runtime_dir kwin
   # Debian installs kwin_wayland with the file capability cap_sys_resource,
   # which a container's bounding set may lack: exec then fails. A copy has no
@@ -30,8 +31,11 @@ start_kwin() {
   cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
   # KWin grants fake input only to a client whose executable it can read
   # (/proc/PID/exe): the fingers run as its user, from a copy it can reach.
-  cp "$KWIN_TOUCH" "$WORK/kwin_touch"
-  chmod 755 "$WORK/kwin_wayland" "$WORK/kwin_touch"
+  chmod 755 "$WORK/kwin_wayland"
+  if [ -n "${KWIN_TOUCH:-}" ]; then
+    cp "$KWIN_TOUCH" "$WORK/kwin_touch"
+    chmod 755 "$WORK/kwin_touch"
+  fi
   # KWin will not start without a session bus.
   "${as_session_user[@]}" "${session_env[@]}" dbus-daemon --session --nofork --print-address=1 \
     --address="unix:path=$runtime/bus" >"$WORK/bus" 2>"$WORK/dbus.log" &
@@ -42,11 +46,22 @@ start_kwin() {
   # desktop file naming them.
   "${as_session_user[@]}" "${session_env[@]}" "DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")" \
     KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$WORK/kwin_wayland" --virtual --width "$width" \
-    --height "$height" --socket wayland-kwin --no-lockscreen --no-global-shortcuts \
-    --no-kactivities >"$KWIN_LOG" 2>&1 &
+    --height "$height" --scale "$scale" --socket wayland-kwin --no-lockscreen \
+    --no-global-shortcuts --no-kactivities >"$KWIN_LOG" 2>&1 &
   KWIN_PID=$!
   wait_until 200 test -S "$runtime/wayland-kwin" || fail "KWin did not start: $(cat "$KWIN_LOG")"
   use_wayland_display wayland-kwin
+}
+
+# KWin, its fingers and its bus stopped, for another start_kwin.
+stop_kwin() {
+  [ -z "$FINGERS_PID" ] || stop_fingers
+  local pid
+  for pid in $KWIN_PID $DBUS_PID; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  KWIN_PID= DBUS_PID=
 }
 
 # The test's fingers, mouse and keyboard: one fake-input device, which KWin
@@ -81,24 +96,27 @@ fingers() {
   [ "$reply" = ok ] || fail "fingers: $reply"
 }
 
-# Writes what KWin shows at X Y WIDTH HEIGHT of the output ($1..$4) into
-# PNG $5, through KWin's ScreenShot2 on the session bus: the pixels come down
-# a pipe as the call's last argument, premultiplied ARGB in memory order
-# (format 6, QImage's; opaque here).
+# Writes what KWin shows of logical area X Y WIDTH HEIGHT ($1..$4) into PNG
+# $5 at the output's own pixels (ScreenShot2's native-resolution: the
+# launcher's buffer as it reached the screen), through KWin's ScreenShot2 on
+# the session bus: the pixels come down a pipe as the call's last argument,
+# premultiplied ARGB in memory order (format 6, QImage's; opaque here).
 capture_area() {
-  local fifo=$WORK/capture.fifo raw=$WORK/capture.raw reader reply
+  local fifo=$WORK/capture.fifo raw=$WORK/capture.raw reader reply w h
   rm -f "$fifo"
   mkfifo "$fifo"
   cat "$fifo" >"$raw" &
   reader=$!
   reply=$("${as_session_user[@]}" gdbus call --address "$(head -n1 "$WORK/bus")" \
     --dest org.kde.KWin --object-path /org/kde/KWin/ScreenShot2 \
-    --method org.kde.KWin.ScreenShot2.CaptureArea "$1" "$2" "$3" "$4" '{}' '@h 3' 3>"$fifo") ||
-    reply=
+    --method org.kde.KWin.ScreenShot2.CaptureArea "$1" "$2" "$3" "$4" \
+    "{'native-resolution': <true>}" '@h 3' 3>"$fifo") || reply=
   wait "$reader"
-  [[ "$reply" == *"'format': <uint32 6>"*"'width': <uint32 $3>"* ]] ||
+  w=$(sed -n "s/.*'width': <uint32 \([0-9]*\)>.*/\1/p" <<<"$reply")
+  h=$(sed -n "s/.*'height': <uint32 \([0-9]*\)>.*/\1/p" <<<"$reply")
+  [ -n "$w" ] && [ -n "$h" ] && [[ "$reply" == *"'format': <uint32 6>"* ]] ||
     fail "KWin's screenshot of $3x$4 at $1,$2: [$reply] $(tail -n 5 "$KWIN_LOG")"
-  convert -size "$3x$4" -depth 8 "bgra:$raw" -alpha off "$5"
+  convert -size "${w}x$h" -depth 8 "bgra:$raw" -alpha off "$5"
 }
 
 # Runs the KWin script (JavaScript) $2 once, as plugin $1: loaded from a file

@@ -25,28 +25,11 @@ source "$(dirname "$0")/wayland_window.sh"
 # pixels, are e2e.kwin_scale's; here the window is where KWin puts it.
 SCALES=(1 1.2 1.5 2)
 
-# start_kwin with its output at scale KWIN_SCALE (KWin's --scale: the mode
-# is the logical size times the scale).
-# shellcheck disable=SC2016 # $KWIN_SCALE is start_kwin's to expand
-eval "$(declare -f start_kwin | sed 's/--no-kactivities/--no-kactivities --scale "$KWIN_SCALE"/')"
-# shellcheck disable=SC2016
-declare -f start_kwin | grep -q -- '--scale "$KWIN_SCALE"' || fail "start_kwin takes no --scale here"
-
-stop_kwin() {
-  [ -z "$FINGERS_PID" ] || stop_fingers
-  local pid
-  for pid in $KWIN_PID $DBUS_PID; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  KWIN_PID= DBUS_PID=
-}
-
-# KWin afresh, its output 1280x1024 (logical) at scale $1.
+# KWin afresh, its output 1280x1024 (logical) at scale $1 (KWIN_SCALE).
 start_kwin_at() {
   stop_kwin
   KWIN_SCALE=$1
-  start_kwin 1280 1024
+  start_kwin 1280 1024 "$1"
   # Its socket comes before its scripting does.
   wait_until 200 kwin_scripting_up || fail "KWin's scripting never came: $(tail -n 5 "$KWIN_LOG")"
 }
@@ -100,29 +83,8 @@ for (var i = 0; i < all.length; i++) {
   fail "KWin never showed the launcher's window: $(launcher_said)"
 }
 
-# Writes what KWin shows of logical area X Y WIDTH HEIGHT ($1..$4) into PNG
-# $5 at the output's own pixels (ScreenShot2's native-resolution): the
-# launcher's buffer as it reached the screen.
-capture_native() {
-  local fifo=$WORK/native.fifo raw=$WORK/native.raw reader reply w h
-  rm -f "$fifo"
-  mkfifo "$fifo"
-  cat "$fifo" >"$raw" &
-  reader=$!
-  reply=$("${as_session_user[@]}" gdbus call --address "$(head -n1 "$WORK/bus")" \
-    --dest org.kde.KWin --object-path /org/kde/KWin/ScreenShot2 \
-    --method org.kde.KWin.ScreenShot2.CaptureArea "$1" "$2" "$3" "$4" \
-    "{'native-resolution': <true>}" '@h 3' 3>"$fifo") || reply=
-  wait "$reader"
-  w=$(sed -n "s/.*'width': <uint32 \([0-9]*\)>.*/\1/p" <<<"$reply")
-  h=$(sed -n "s/.*'height': <uint32 \([0-9]*\)>.*/\1/p" <<<"$reply")
-  [ -n "$w" ] && [ -n "$h" ] && [[ "$reply" == *"'format': <uint32 6>"* ]] ||
-    fail "KWin's screenshot of $3x$4 at $1,$2: [$reply] $(tail -n 5 "$KWIN_LOG")"
-  convert -size "${w}x$h" -depth 8 "bgra:$raw" -alpha off "$5"
-}
-
 capture_window() {
-  capture_native "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$1"
+  capture_area "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$1"
 }
 
 # The decoration the launcher asked for, from its trace: "offered MODE"
@@ -158,7 +120,7 @@ for scale in "${SCALES[@]}"; do
   [ "$(decoration_asked)" = "offered 1" ] ||
     fail "scale $scale: zxdg_decoration_manager_v1 and the decoration asked: $(decoration_asked)"
   # Where Breeze puts a title bar: the bare desktop, one colour.
-  capture_native "$WIN_X" $((WIN_Y - 40)) 800 40 "$WORK/above.png"
+  capture_area "$WIN_X" $((WIN_Y - 40)) 800 40 "$WORK/above.png"
   colours=$(identify -format %k "$WORK/above.png")
   [ "$colours" = 1 ] || fail "scale $scale: the 40 rows above the window show $colours colours (a title bar?)"
   if [ "$scale" = 1 ]; then

@@ -26,59 +26,21 @@ source "$(dirname "$0")/game.sh"
 OUTPUT_W=1280 OUTPUT_H=1024
 WIN_X=100 WIN_Y=100
 
-# KWin as start_kwin has it, its one output at scale $1 (kwin_wayland's
-# --scale: the output's pixels are the layout's times it).
+# KWin afresh, its one output at scale $1 (the output's pixels are the
+# layout's times it).
 start_kwin_at() {
-  local runtime=$WORK/runtime
-  make_runtime_dir kwin
-  cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
-  chmod 755 "$WORK/kwin_wayland"
-  "${as_session_user[@]}" "${session_env[@]}" dbus-daemon --session --nofork --print-address=1 \
-    --address="unix:path=$runtime/bus" >"$WORK/bus" 2>"$WORK/dbus.log" &
-  DBUS_PID=$!
-  wait_until 100 test -s "$WORK/bus" || fail "no session bus: $(cat "$WORK/dbus.log")"
-  KWIN_LOG=$WORK/kwin.log
-  "${as_session_user[@]}" "${session_env[@]}" "DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")" \
-    KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$WORK/kwin_wayland" --virtual --width "$OUTPUT_W" \
-    --height "$OUTPUT_H" --scale "$1" --socket wayland-kwin --no-lockscreen \
-    --no-global-shortcuts --no-kactivities >"$KWIN_LOG" 2>&1 &
-  KWIN_PID=$!
-  wait_until 200 test -S "$runtime/wayland-kwin" || fail "KWin did not start: $(cat "$KWIN_LOG")"
-  use_wayland_display wayland-kwin
-}
-
-stop_kwin() {
-  end_process "$KWIN_PID"
-  end_process "$DBUS_PID"
-  wait "$KWIN_PID" "$DBUS_PID" 2>/dev/null || true
-  KWIN_PID=
-  DBUS_PID=
+  stop_kwin
+  start_kwin "$OUTPUT_W" "$OUTPUT_H" "$1"
 }
 
 # The launcher's window moved to WIN_X,WIN_Y, then what KWin shows there
-# (800x598 on the layout) at the output's own pixels, into PNG $1. KWin's
-# ScreenShot2 as capture_area has it, with native-resolution.
+# (800x598 on the layout) at the output's own pixels, into PNG $1.
 capture_window() {
-  local fifo=$WORK/capture.fifo raw=$WORK/capture.raw reader reply size
   kwin_script place "var all = workspace.clientList();
 for (var i = 0; i < all.length; i++)
   if (all[i].resourceClass == 'launcher')
     all[i].frameGeometry = {x: $WIN_X, y: $WIN_Y, width: 800, height: 598};"
-  rm -f "$fifo"
-  mkfifo "$fifo"
-  cat "$fifo" >"$raw" &
-  reader=$!
-  reply=$("${as_session_user[@]}" gdbus call --address "$(head -n1 "$WORK/bus")" \
-    --dest org.kde.KWin --object-path /org/kde/KWin/ScreenShot2 \
-    --method org.kde.KWin.ScreenShot2.CaptureArea "$WIN_X" "$WIN_Y" 800 598 \
-    "{'native-resolution': <true>}" '@h 3' 3>"$fifo") || reply=
-  wait "$reader"
-  [[ "$reply" == *"'format': <uint32 6>"* ]] ||
-    fail "$WHAT: KWin's screenshot: [$reply] $(tail -n 5 "$KWIN_LOG")"
-  size=$(sed -E "s/.*'width': <uint32 ([0-9]+)>.*'height': <uint32 ([0-9]+)>.*/\1x\2/" <<<"$reply")
-  [[ "$size" =~ ^[0-9]+x[0-9]+$ ]] ||
-    size=$(sed -E "s/.*'height': <uint32 ([0-9]+)>.*'width': <uint32 ([0-9]+)>.*/\2x\1/" <<<"$reply")
-  convert -size "$size" -depth 8 "bgra:$raw" -alpha off "$1"
+  capture_area "$WIN_X" "$WIN_Y" 800 598 "$1"
 }
 
 # From the protocol log $1 (WAYLAND_DEBUG), for the last commit of the
