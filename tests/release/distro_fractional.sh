@@ -257,9 +257,10 @@ chmod -R a+rX "$WORK/game"
 
 # The output's scale as sway starts, and the one it is given while the
 # launcher runs (a player changing the display's setting): fractional to
-# fractional, and fractional to whole, which the viewport still serves; 1.2,
-# off the quarter steps, drawn at its own pixels (960x718), not at 1.25's.
-for scales in "1.5 1.25" "1.25 1" "1.2 1.5"; do
+# fractional, and fractional to whole, which the viewport still serves. (1.2
+# is KWin's to check, e2e.kwin_scale: wlroots brings a 960x718 buffer to
+# 598 x 1.2 = 717.6 pixels, resampled.)
+for scales in "1.5 1.25" "1.25 1"; do
   read -r first later <<<"$scales"
   WHAT="$DISTRO sway at scale $first"
   start_sway "$first"
