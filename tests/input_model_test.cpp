@@ -26,7 +26,7 @@ const Target kOnPlay{.command = kPlay}, kOnConfigure{.command = kConfigure}, kOn
 struct KeyDown {
   InputModel::KeyCode code;
   std::optional<NavigationKey> key;
-  bool repeat = false;
+  std::optional<bool> repeat = std::nullopt;  // none: the system does not tell
   bool shift = false;
 };
 struct KeyUp {
@@ -149,6 +149,9 @@ TEST(InputModel, ScriptsAskForWhatTheyMean) {
       {"Return held: its repeats run nothing more",
        {FocusIn{}, down(kReturn, R), repeat(kReturn, R), repeat(kReturn, R)},
        {"activate"}},
+      {"the system says a press is new: a release it never told came before",
+       {FocusIn{}, down(kReturn, R), BoxShown{}, BoxClosed{}, KeyDown{kReturn, R, false}},
+       {"activate", "activate"}},
       {"a server that tells no repeats: a press of a key down is one",
        {FocusIn{}, down(kReturn, R), down(kReturn, R), KeyUp{kReturn}, down(kReturn, R)},
        {"activate", "activate"}},

@@ -74,7 +74,7 @@ void FormHost::touchUp(std::int32_t id) {
 }
 
 void FormHost::keyDown(InputModel::KeyCode code, std::optional<NavigationKey> key, bool shift,
-                       bool repeat) {
+                       std::optional<bool> repeat) {
   act(input_.keyDown(code, key, shift, repeat));
 }
 

@@ -73,7 +73,7 @@ class FormHost : public Runtime {
   void touchCancel() { input_.touchCancel(); }
   // A key: see InputModel::keyDown.
   void keyDown(InputModel::KeyCode code, std::optional<NavigationKey> key, bool shift,
-               bool repeat = false);
+               std::optional<bool> repeat = std::nullopt);
   void keyUp(InputModel::KeyCode code) { input_.keyUp(code); }
   // The launcher (its window or its box) gained the keyboard with `down`
   // held, or lost it.

@@ -5,7 +5,9 @@
 namespace forms {
 
 InputModel::Outcome InputModel::keyDown(KeyCode code, std::optional<NavigationKey> key, bool shift,
-                                        bool repeat) {
+                                        std::optional<bool> systemRepeat) {
+  if (systemRepeat == false) keysDown_.erase(code);
+  const bool repeat = systemRepeat.value_or(false);
   const auto held = keysDown_.find(code);
   if (held != keysDown_.end() && !held->second) return {};  // down from before
   if (held == keysDown_.end() && repeat) {

@@ -53,10 +53,13 @@ class InputModel {
   };
 
   // `key` is what the form makes of the key (none: a key it does not
-  // answer, which is still followed while held). `repeat`: the system says
-  // this press is a held key's repeat; where it cannot say, a press of a key
-  // already down is one.
-  Outcome keyDown(KeyCode code, std::optional<NavigationKey> key, bool shift, bool repeat);
+  // answer, which is still followed while held). `repeat`: whether the
+  // system says this press is a held key's repeat; where it cannot say
+  // (none), a press of a key already down is one. A press the system says is
+  // no repeat is a new one, though its release never came (a box that
+  // closed on the press took it).
+  Outcome keyDown(KeyCode code, std::optional<NavigationKey> key, bool shift,
+                  std::optional<bool> repeat);
   void keyUp(KeyCode code);
   // `down`: the keys the system says are down as the focus comes.
   void focusGained(std::span<const KeyCode> down);

@@ -449,10 +449,7 @@ LRESULT CALLBACK Win32Runtime::filterBoxKeys(int code, WPARAM wParam, LPARAM lPa
 }
 
 // `wasDown`: the system's own word that the key was down before this press.
-// Where it says the key was up, a release the window never heard (a box
-// that closed on the press took it) did come.
 void Win32Runtime::onKeyDown(UINT key, bool wasDown) {
-  if (!wasDown) host_.keyUp(key);
   host_.keyDown(key, navigationKeyOf(key), (GetKeyState(VK_SHIFT) & 0x8000) != 0, wasDown);
 }
 

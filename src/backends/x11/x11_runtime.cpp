@@ -286,7 +286,9 @@ void X11Runtime::onKeyPress(const XKeyEvent& key) {
   // The key's own symbol, unshifted: Shift+Tab is Tab with Shift held.
   XKeyEvent copy = key;
   host_.keyDown(key.keycode, forms::navigationKeyOfKeysym(XLookupKeysym(&copy, 0)),
-                (key.state & ShiftMask) != 0, std::exchange(repeatNext_, false));
+                (key.state & ShiftMask) != 0,
+                // X tells no repeat but as a pair (see onKeyRelease).
+                std::exchange(repeatNext_, false) ? std::optional(true) : std::nullopt);
 }
 
 // Without detectable auto-repeat a held key's repeat is a release and a
