@@ -73,8 +73,16 @@ make_stub "$GAME/dvupdate.exe"
 # back to seat0 when it is removed, and taken by it again.
 WAYLAND_DEBUG=1 start_launcher "$GAME" /usr/bin:/bin
 records=0
-# Clicks Update Game and expects it started ($1: the step).
+# Clicks Update Game and expects it started ($1: the step). After a seat
+# change (the trace's line count before it in $2), once the launcher has
+# asked for the pointer anew and the compositor has had a moment for it: a
+# click before that reaches no pointer of the launcher's (slow under the
+# sanitizers).
 expect_pointer_works() {
+  if [ -n "${2:-}" ]; then
+    wait_for_trace 'get_pointer(' "$2" || fail "$1: the launcher never asked for the pointer"
+    sleep 0.2
+  fi
   records=$((records + 1))
   click update
   wait_for_records "$records" "$1: Update Game clicked; $(trace | tail -n 5)"
@@ -83,17 +91,17 @@ expect_pointer_works "seat0"
 mark=$(trace_lines)
 swaymsg -q seat seat1 attach '"*"'
 wait_for_trace 'global(.*"wl_seat"' "$mark" || fail "no seat1"
-expect_pointer_works "the devices on a new seat"
+expect_pointer_works "the devices on a new seat" "$mark"
 echo "PASS: the pointer works once a new seat has taken it"
 mark=$(trace_lines)
 swaymsg -q reload
 wait_for_trace 'global_remove' "$mark" || fail "seat1 was not removed"
-expect_pointer_works "seat1 removed, the devices back on seat0"
+expect_pointer_works "seat1 removed, the devices back on seat0" "$mark"
 echo "PASS: the pointer works once that seat is removed"
 mark=$(trace_lines)
 swaymsg -q seat seat1 attach '"*"'
 wait_for_trace 'global(.*"wl_seat"' "$mark" || fail "no seat1 again"
-expect_pointer_works "seat1 made again"
+expect_pointer_works "seat1 made again" "$mark"
 wtype -k Escape
 expect_exit_0 "Escape on the keyboard of the seat made again"
 echo "PASS: a seat removed and made again gives back the pointer and the keyboard"
